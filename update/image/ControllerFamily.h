@@ -1,0 +1,50 @@
+#pragma once
+// The controller families: kinds, header codes, image extensions and every text the
+// update tool shows or logs for a family, kept in one table.
+#include <span>
+#include <string_view>
+
+namespace image {
+
+// Signed kind of the connected controller or of a loaded image's family; -1 unknown.
+using ControllerKind = int;
+inline constexpr ControllerKind kUnknownKind = -1;
+// Boot-loader kind of the 31FC variant of family 3100; it pairs with no family.
+inline constexpr ControllerKind k31FCLoaderKind = 9;
+
+enum class ImageLayout { Block, Directory };
+
+struct ControllerFamily {
+    int number;                       // 3100, 3400, ...
+    ControllerKind applicationKind;
+    ControllerKind bootLoaderKind;    // the loader kind the tool pairs with the family
+    char headerCode;                  // family code in a new-style block header
+    std::string_view extension;       // lower case, with the dot
+    ImageLayout layout;
+    std::string_view modelPrefix;     // start of the model name such a controller reports
+    std::string_view displayName;     // "ZOVA3500 Series"
+    std::string_view initialFileName; // open-file dialog
+    std::string_view updateLogLine;   // appended to the run log when such an image is chosen
+    std::string_view titleLabel;      // appended to the window title
+    std::string_view dialogFilter;    // description|pattern pairs, ending in "||"
+};
+
+// Texts used when no family applies.
+inline constexpr std::string_view kNoFamilyDisplayName = "Unknown";
+inline constexpr std::string_view kNoFamilyDialogFilter = "ZORV Firmware Image|*.tvxp|*.34p|*.62p|*.*|*.*||";
+inline constexpr std::string_view kNoFamilyInitialFileName = "*.tvxp; *.34p; *.35p; *.62p;";
+inline constexpr std::string_view kUnknownFormatLogLine = "[TervexUpdate] Unknown image format\r\n";
+
+// The eight families, in the order the update tool tries their extensions.
+std::span<const ControllerFamily> ControllerFamilies();
+
+// The family whose extension ends fileName, compared without regard to case; null if none.
+const ControllerFamily* FamilyByExtension(std::string_view fileName);
+// The family of an application-mode kind or of its paired boot-loader kind; null otherwise.
+const ControllerFamily* FamilyByKind(ControllerKind kind);
+// The family of a new-style header's family code; null for any other code ('5' included).
+const ControllerFamily* FamilyByHeaderCode(char code);
+// The family with this number (3100, ...); null otherwise.
+const ControllerFamily* FamilyByNumber(int number);
+
+}  // namespace image
