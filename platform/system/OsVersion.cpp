@@ -1,0 +1,10 @@
+#include "platform/system/OsVersion.h"
+
+namespace platform {
+
+bool GetOsVersion(OsVersion& version) {
+    version = {10, 0};
+    return true;
+}
+
+}  // namespace platform
