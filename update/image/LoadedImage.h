@@ -52,6 +52,7 @@ struct BlockImageArea {
     std::span<const FirmwareRecord> MainRecords() const;
     std::span<const FirmwareRecord> Section(int k) const;  // k = 1..4
     std::span<FirmwareRecord> SectionSlots(int k);         // the whole room of section k
+    std::span<const FirmwareRecord> SectionSlots(int k) const;
 };
 
 inline constexpr int kDirectoryHeaderSize = 162;
