@@ -3,6 +3,8 @@
 // all kept in the controller's hardware parameter block.
 #include <array>
 #include <cstdio>
+#include <span>
+#include <string>
 
 #include "device/CtlBridge.h"
 #include "update/maintenance/GainSearch.h"
@@ -37,7 +39,9 @@ constexpr size_t PatternLength(const Preset& preset) {
     const size_t size = (preset[12] & 0x7F) < 12 ? 12 : (preset[12] & 0x7F);
     return groups * size;
 }
-static_assert(PatternLength(kAdcPreset) == 48 && PatternLength(kRsPreset) == 48);
+constexpr size_t kPatternLength = PatternLength(kAdcPreset);
+static_assert(kPatternLength == 48 && PatternLength(kRsPreset) == kPatternLength,
+              "both presets set the chips up for the same pattern table");
 
 struct StepFailure {
     const char* logLine;
@@ -76,10 +80,10 @@ public:
         return device::DevChipWriteRegisters(handle, chip, firstRegister, static_cast<uint16_t>(data.size()),
                                              data.data()) != 0;
     }
-    bool WritePattern(const Preset& preset) {
-        std::array<uint8_t, PatternLength(kAdcPreset)> pattern;
+    bool WritePattern() {
+        std::array<uint8_t, kPatternLength> pattern;
         pattern.fill(kPatternByte);
-        return Write(kAllChips, kPatternRegister, std::span(pattern).first(PatternLength(preset)));
+        return Write(kAllChips, kPatternRegister, pattern);
     }
     // Triggers a measurement on all chips and reads chip `chip`'s signed result.
     bool Measure(uint8_t chip, uint8_t resultRegister, int16_t& value) {
@@ -105,7 +109,7 @@ bool CalibrateAdc(CMaintenanceContext& page, CChips& chips) {
     const UpdateSettings& settings = page.settings;
     Block& block = page.hardwareBlock;
     const auto target = static_cast<int16_t>(settings.calIndex & 0xFFFF);
-    if (!chips.Write(kAllChips, 0, kAdcPreset) || !chips.WritePattern(kAdcPreset)) return false;
+    if (!chips.Write(kAllChips, 0, kAdcPreset) || !chips.WritePattern()) return false;
     for (int chip = 0; chip < block.ChipCount(); ++chip) {
         const auto number = static_cast<uint8_t>(chip);
         const GainSearchResult result =
@@ -135,7 +139,7 @@ bool CalibrateRs(CMaintenanceContext& page, CChips& chips) {
     // The reference RS value is taken at the first RS calibration a controller receives
     // and kept from then on.
     const bool firstRsCalibration = !(block.bytes[Block::kFlagsOffset] & Block::kRsCalibratedFlag);
-    if (!chips.WritePattern(kRsPreset)) return false;
+    if (!chips.WritePattern()) return false;
     for (int chip = 0; chip < block.ChipCount(); ++chip) {
         Preset preset = kRsPreset;
         preset[kGainRegister] = block.Gain(chip);

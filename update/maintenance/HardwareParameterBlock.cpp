@@ -1,5 +1,7 @@
 #include "update/maintenance/HardwareParameterBlock.h"
 
+#include "update/image/FirmwareRecord.h"
+
 namespace maintenance {
 
 uint16_t HardwareParameterBlock::Word(size_t offset) const {
@@ -14,9 +16,7 @@ void HardwareParameterBlock::SetWord(size_t offset, uint16_t value) {
 uint16_t HardwareParameterBlock::ComputeCheck() const {
     const size_t length = Word(kLengthOffset);
     if (length < 4 || length > kSize - 2) return 0;
-    uint16_t sum = 0x55;
-    for (size_t i = 4; i < length; ++i) sum = static_cast<uint16_t>(sum + bytes[i]);
-    return sum;
+    return image::SumBytes16(0x55, bytes.data() + 4, length - 4);
 }
 
 }  // namespace maintenance
