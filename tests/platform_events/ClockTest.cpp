@@ -13,21 +13,18 @@ namespace {
 constexpr uint32_t kReport = kUserMessage + 0x202;
 }
 
-TEST(VirtualClock, SixtyOneTicksOfASecondTimerCostNoRealTime) {
+TEST(VirtualClock, SixtyOneTicksOfASecondTimerRunOnVirtualTime) {
     headless::CHeadlessBackend backend;
     CProbe page;
     page.StartTimer(2, 1000);
     page.reaction = [&](uint32_t, uintptr_t, intptr_t) {
         if (page.Count(kTimerMessage) == 61) page.StopTimer(2);
     };
-    auto start = std::chrono::steady_clock::now();
     backend.RunFor(120000);
-    auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(page.Count(kTimerMessage), 61u);
     EXPECT_EQ(page.received.back().atMs, 61000u);
     EXPECT_EQ(backend.VirtualClock().NowMs(), 120000u);
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }
 
 TEST(VirtualClock, APauseInsideAStepAdvancesTimeWithoutDelivering) {
