@@ -55,7 +55,11 @@ bool CDialog::Create() {
     return OnInitDialog();
 }
 
-void CDialog::Destroy() { MarkCreated(false); }
+void CDialog::Destroy() {
+    if (!IsCreated()) return;
+    OnDestroy();
+    MarkCreated(false);
+}
 
 void CDialog::EndDialog(int answer) {
     result = answer;
@@ -175,7 +179,10 @@ void CDataExchange::Text(int id, std::string& member, size_t maxLength) {
 
 CPropertySheet::~CPropertySheet() { MarkCreated(false); }
 
-void CPropertySheet::AddPage(CPropertyPage* page) { pages.push_back(page); }
+void CPropertySheet::AddPage(CPropertyPage* page) {
+    page->sheet = this;
+    pages.push_back(page);
+}
 
 int CPropertySheet::DoModal() {
     ended = false;

@@ -81,6 +81,9 @@ public:
 
     // Called once the controls exist. The base pushes the members to the controls.
     virtual bool OnInitDialog();
+    // Called while the window is destroyed, controls still readable. DoModal and Destroy
+    // call it; a dialog deleted while its window exists only gets the base one.
+    virtual void OnDestroy() {}
     // Binds text members to controls; see CDataExchange.
     virtual void DoDataExchange(CDataExchange& exchange);
     // The base ends the dialog on IDOK, IDCANCEL and kCloseMessage.
@@ -138,10 +141,18 @@ private:
     bool failed = false;
 };
 
+class CPropertySheet;
+
 // A page of a property sheet: a dialog without a frame of its own.
 class CPropertyPage : public CDialog {
 public:
     using CDialog::CDialog;
+    // The sheet holding the page (the program's main window), or nullptr.
+    CPropertySheet* Sheet() const { return sheet; }
+
+private:
+    friend class CPropertySheet;
+    CPropertySheet* sheet = nullptr;
 };
 
 // A modal sheet holding pages; the sheet is the top-level window (title, icon, top-most),

@@ -2,7 +2,8 @@
 // The headless backend for tests: a virtual clock, no windows, scripted answers to
 // message boxes and file dialogs, and a record of everything shown: drawings, boxes,
 // the wait cursor, repaints. Constructing it installs it and its clock for the process;
-// destroying it restores the previous ones. Control state is read from the dialogs.
+// destroying it restores the previous ones. Construct it before the windows of a test
+// and let it go after them. Control state is read from the dialogs.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

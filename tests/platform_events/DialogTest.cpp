@@ -37,6 +37,7 @@ public:
         if (message == kCommandMessage) clicked.push_back(static_cast<int>(wParam));
         return CPropertyPage::OnMessage(message, wParam, lParam);
     }
+    void OnDestroy() override { textAtDestroy = ControlText(1017); }
     bool PreTranslateKeyDown(const KeyPress& key) override {
         if (key.ctrl && key.alt && (key.key == 'L' || key.key == 'U')) {
             EnableControl(1003, key.key == 'U');
@@ -49,6 +50,7 @@ public:
     std::string statusLine = "Device removed.\r\n";
     bool quitDuringInit = false;
     std::vector<int> clicked;
+    std::string textAtDestroy;
 };
 
 }  // namespace
@@ -155,6 +157,8 @@ TEST(PropertySheet, RunsUntilClosedWithTitleAndIconOnTheSheet) {
     sheet.AddPage(&page);
     backend.At(3000, [&] {
         EXPECT_TRUE(backend.Exists(page));
+        page.SetControlText(1017, "Device installed.\r\n");
+        page.Sheet()->SetTopMost(true);
         sheet.SetTitle("Update - Device installed");
         sheet.SetIcon(128);
         backend.Close(sheet);
@@ -162,6 +166,8 @@ TEST(PropertySheet, RunsUntilClosedWithTitleAndIconOnTheSheet) {
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     EXPECT_EQ(sheet.Title(), "Update - Device installed");
     EXPECT_EQ(sheet.Icon(), 128);
+    EXPECT_TRUE(sheet.TopMost());
+    EXPECT_EQ(page.textAtDestroy, "Device installed.\r\n");
     EXPECT_EQ(backend.VirtualClock().NowMs(), 3000u);
     EXPECT_FALSE(PendingQuit());
 }
