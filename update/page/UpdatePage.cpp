@@ -1,0 +1,190 @@
+#include "update/page/UpdatePage.h"
+
+#include <cstring>
+
+#include "device/CtlBridge.h"
+#include "platform/DebugOutput.h"
+#include "platform/system/ProgramPath.h"
+#include "update/page/PageText.h"
+#include "update/page/UpdatePageTemplate.h"
+
+using namespace update_page;
+
+namespace {
+
+struct TextBinding {
+    int controlId;
+    std::string PageTexts::*member;
+};
+
+constexpr TextBinding kTextBindings[] = {
+    {kTypeText, &PageTexts::typeName},
+    {kModelText, &PageTexts::modelName},
+    {kVersionText, &PageTexts::versionName},
+    {kCrcText, &PageTexts::crc},
+    {kLoaderMajorText, &PageTexts::loaderMajor},
+    {kLoaderMinorText, &PageTexts::loaderMinor},
+    {kFwUpdateText, &PageTexts::fwUpdate},
+    {kSupportTouchText, &PageTexts::supportTouch},
+    {kInterfaceText, &PageTexts::interfaceName},
+    {kImageFamilyText, &PageTexts::imageFamily},
+    {kImageModelText, &PageTexts::imageModel},
+    {kImageVersionText, &PageTexts::imageVersion},
+    {kImageCrcText, &PageTexts::imageCRC},
+    {kImageTouchText, &PageTexts::imageTouch},
+    {kImageInterfaceText, &PageTexts::imageInterface},
+    {kErasePercentText, &PageTexts::erasePercent},
+    {kDownloadPercentText, &PageTexts::downloadPercent},
+    {kStatusText, &PageTexts::statusLine},
+    {kLoopCountText, &PageTexts::loopText},
+};
+constexpr size_t kImageNameLimit = 2048;
+
+constexpr const char* kZeroPercent = " 0 %";
+constexpr const char* kNoImageText = "-";
+
+}  // namespace
+
+CUpdatePage::CUpdatePage()
+    : platform::CPropertyPage(UpdatePageTemplate()), loadedImage(std::make_unique<image::LoadedImage>()) {}
+
+CUpdatePage::~CUpdatePage() {
+    // The library would otherwise go on calling OnModeReport on a page that is gone.
+    if (reportCookie) device::DevUnregisterCallback(deviceHandle, reportCookie);
+    if (deviceHandle) {
+        device::CloseHIDDevice(deviceHandle);
+        deviceHandle = 0;
+    }
+    iniFile.reset();
+    platform::DebugOutput("[TervexUpdate] Exit.\n");
+}
+
+platform::CWindow& CUpdatePage::MainWindow() {
+    if (platform::CPropertySheet* sheet = Sheet()) return *sheet;
+    return *this;
+}
+
+void CUpdatePage::DoDataExchange(platform::CDataExchange& exchange) {
+    for (const TextBinding& binding : kTextBindings) exchange.Text(binding.controlId, texts.*binding.member);
+    exchange.Text(kImageNameText, texts.imageName, kImageNameLimit);
+}
+
+void CUpdatePage::PostToPage(uint32_t message) { PostWithRetry(message); }
+
+void CUpdatePage::SetDefaults() {
+    ApplyBaseValues(settings);
+    deviceHandle = 0;
+    iniFile.reset();
+    handleRegistration = 0;
+    verifyState = 0;
+    multiModel = 0;
+    targetIndex = -1;
+    waitLimit = 60;
+    waitSeconds = 0;
+    loopCount = 0;
+    imageLoaded = eraseDone = downloadDone = updateDone = retryPending = busy = 0;
+    imagePath.clear();
+    resultLog.clear();
+
+    SetProgressRange(kEraseProgress, 0, 6);
+    SetProgressPos(kEraseProgress, 0);
+    SetProgressStep(kEraseProgress, 1);
+    SetProgressRange(kWaitProgress, 0, waitLimit);
+    SetProgressPos(kWaitProgress, 0);
+    SetProgressStep(kWaitProgress, 1);
+    texts.erasePercent = texts.downloadPercent = kZeroPercent;
+    for (std::string* text : {&texts.imageFamily, &texts.imageModel, &texts.imageVersion, &texts.imageCRC,
+                              &texts.imageTouch, &texts.imageInterface})
+        *text = kNoImageText;
+}
+
+bool CUpdatePage::OnInitDialog() {
+    platform::CPropertyPage::OnInitDialog();
+    settings.caseName.clear();
+    bannerFont = platform::FontSpec{"Arial", 20, 700};
+    SetDefaults();
+    ShowLink();
+    StartTimer(kBannerTimer, kBannerMs);
+    ApplyPresets(settings);
+
+    iniFile = std::make_unique<CIniFile>(platform::BesideProgram(kSettingsFileName));
+    LoadSettings(*iniFile, settings);
+
+    if (settings.alwaysOnTop) {
+        MainWindow().SetTopMost(true);
+        MainWindow().RepaintNow();
+    }
+
+    deviceRecord.devicePath[0] = '\0';
+    if (DiscoverController())
+        ResetUpdateState();
+    else
+        EnableControl(kGoButton, false);
+    ShowLink();
+    platform::DebugOutput("[TervexUpdate] Check Current Controller Information.\r\n");
+
+    if (!SelectTargetEntry()) return true;
+
+    if (texts.modelName.compare(0, 8, "ZOVA3802") == 0) {
+        platform::DebugOutput("[TervexUpdate] ZOVA3802, multi-model controller.\r\n");
+        multiModel = 1;
+    }
+    StartTimer(kDevicePollTimer, kDevicePollMs);
+
+    if (settings.autoRun) {
+        if (!settings.preLoadImage) imagePath = platform::BesideProgram(Target().targetFirmware);
+        PostToPage(WM_UPDATE_STEP);
+    }
+    if (settings.preLoadImage) {
+        const std::string& name = settings.preLoadImageName;
+        if (name.empty()) {
+            platform::DebugOutput("[TervexUpdate] PreLoadImage Fail.\r\n");
+        } else {
+            platform::DebugOutput("[TervexUpdate] PreLoadImage: " + name + "\r\n");
+            texts.imageName = std::string(FileNamePart(name));
+            Target().targetFirmware = name;
+            imagePath = name;
+            EnableControl(kLoadImageButton, false);
+            EnableControl(kGoButton, true);
+        }
+    }
+    ShowTexts();
+    return true;
+}
+
+bool CUpdatePage::PreTranslateKeyDown(const platform::KeyPress& key) {
+    if (key.ctrl && key.alt && (key.key == 'L' || key.key == 'U')) {
+        const bool unlock = key.key == 'U';
+        platform::DebugOutput(unlock ? "[TervexUpdate] Ctrl + Alt + U\r\n" : "[TervexUpdate] Ctrl + Alt + L\r\n");
+        EnableControl(kLoadImageButton, unlock);
+        RepaintNow();
+    }
+    return false;
+}
+
+intptr_t CUpdatePage::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case platform::kTimerMessage:
+            switch (wParam) {
+                case kEraseWaitTimer:
+                case kDownloadWaitTimer: OnWaitTick(static_cast<uint32_t>(wParam)); break;
+                case kDevicePollTimer: OnDevicePoll(); break;
+                case kBannerTimer: PaintBanner(); break;
+                default: break;
+            }
+            break;
+        case platform::kCommandMessage:
+            if (wParam == kGoButton) {
+                PostToPage(WM_UPDATE_STEP);
+                return 0;
+            }
+            break;
+        case platform::kDeviceChangeMessage:
+            return OnDeviceChange(wParam, reinterpret_cast<const platform::HandleNoticeRecord*>(lParam));
+        case WM_DEVICE_REMOVED:
+            return OnDeviceRemoved();
+        default:
+            break;
+    }
+    return platform::CPropertyPage::OnMessage(message, wParam, lParam);
+}

@@ -1,0 +1,23 @@
+// The two waits for the controller to come back, after the erase and after the download.
+#include "platform/Prompter.h"
+#include "platform/WaitCursor.h"
+#include "update/page/UpdatePage.h"
+
+using namespace update_page;
+
+void CUpdatePage::OnWaitTick(uint32_t timerId) {
+    platform::CWaitCursor waitCursor;
+    if (waitSeconds >= waitLimit) {
+        StopTimer(timerId);
+        const std::string text = timerId == kEraseWaitTimer ? "Wait Erase PnP timeout!\r\nPlease try again."
+                                                            : "Wait Download PnP timeout!\r\nPlease try again.";
+        if (!settings.autoRetry) platform::MessageBox(this, text, "Error!", platform::BoxIcon::Warning);
+        resultLog += "[TervexUpdate] " + text + "\r\n";
+        PostToPage(WM_UPDATE_FAILED);
+        return;
+    }
+    ++waitSeconds;
+    SetProgressPos(kWaitProgress, waitSeconds);
+    texts.statusLine = "Wait device response: " + std::to_string(waitSeconds) + " secs";
+    ShowTexts();
+}
