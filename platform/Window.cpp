@@ -19,10 +19,10 @@ bool CWindow::PreTranslateKeyDown(const KeyPress&) { return false; }
 
 int CWindow::Post(uint32_t message) { return queue::PostMessage(this, message) ? 1 : 0; }
 
-void CWindow::PostWithRetry(uint32_t message) {
-    if (Post(message)) return;
+int CWindow::PostWithRetry(uint32_t message) {
+    if (Post(message)) return 1;
     Clock().SleepMs(10);
-    Post(message);
+    return Post(message);
 }
 
 void CWindow::StartTimer(uint32_t id, uint32_t intervalMs) { queue::StartTimer(this, id, intervalMs); }

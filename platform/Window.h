@@ -56,9 +56,9 @@ public:
     // Posts `message` with both parameters 0 behind everything already posted.
     // Returns 1 when queued, 0 when posting failed (window gone, queue refused).
     int Post(uint32_t message);
-    // Posts; when that fails, waits 10 ms on the process clock and posts once more
-    // without looking at the second result.
-    void PostWithRetry(uint32_t message);
+    // Posts; when that fails, waits 10 ms on the process clock and posts once more.
+    // Returns the last attempt's result, so that a message lost twice can be reported.
+    int PostWithRetry(uint32_t message);
 
     // Starts timer `id`, or restarts it with the new interval when it already runs.
     // Loop thread only.

@@ -24,7 +24,7 @@ TEST(Post, RetryAfterTenMillisecondsWhenTheFirstPostFails) {
         headless::CHeadlessBackend backend;
         CProbe page;
         backend.FailNextPosts(c.failing);
-        page.PostWithRetry(kStep);
+        EXPECT_EQ(page.PostWithRetry(kStep), static_cast<int>(c.delivered));
         EXPECT_EQ(backend.VirtualClock().NowMs(), c.waitedMs);
         backend.Drain();
         EXPECT_EQ(page.Count(kStep), c.delivered);
