@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/DebugOutput.h"
+#include "update/image/ByteSum.h"
 #include "update/image/ImageFile.h"
 #include "update/image/ImageReader.h"
 #include "update/image/ImageTexts.h"
@@ -54,10 +55,7 @@ ReadResult ReadMainRecords(ImageFile& file, BlockImageArea& area, int recordSize
     const int count = area.header.MainRecordCount();
     const std::size_t got = file.ReadNext(area.mainRecords, static_cast<std::size_t>(count) * recordSize);
     area.mainRecordsRead = static_cast<int>(got / recordSize);
-    sum = 0xAA55;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(area.mainRecords);
-    for (std::size_t i = 0, n = static_cast<std::size_t>(area.mainRecordsRead) * recordSize; i < n; ++i)
-        sum += bytes[i];
+    sum = AddBytes(0xAA55, area.mainRecords, static_cast<std::size_t>(area.mainRecordsRead) * recordSize);
     if (recordSize < kRecordSize)
         SpreadRecords(area.mainRecords, area.mainRecordsRead, recordSize);
     const auto stored = std::span(area.mainRecords).first(area.mainRecordsRead);
@@ -72,7 +70,11 @@ ReadResult ReadMainRecords(ImageFile& file, BlockImageArea& area, int recordSize
 // in the field are built around that, so it stays.
 class ExtensionDistributor {
 public:
-    explicit ExtensionDistributor(BlockImageArea& area) : area(area) {}
+    explicit ExtensionDistributor(BlockImageArea& area) : area(area)
+    {
+        for (int k = 1; k <= 4; ++k)
+            counts[k - 1] = area.header.SectionCount(k);
+    }
 
     ReadResult Offer(const FirmwareRecord& record)
     {
@@ -95,7 +97,7 @@ public:
     }
 
 private:
-    int Count(int k) const { return area.header.SectionCount(k); }
+    int Count(int k) const { return counts[k - 1]; }
     bool Room(int k) const { return area.sectionStored[k - 1] < Count(k); }
 
     int Taker() const
@@ -112,6 +114,7 @@ private:
     }
 
     BlockImageArea& area;
+    std::array<int, 4> counts;
     bool full[3] = {};
 };
 
@@ -167,12 +170,14 @@ ReadResult ReadBlockImage(const std::string& path, LoadedImage& image, ImageInfo
     std::memset(header.bytes, 0, sizeof header.bytes);
     area.mainRecordsRead = 0;
     area.sectionStored = {};
-    std::uint8_t headerLength = 0;
-    if (!file.ReadExactly(0, &headerLength, 1))
+    if (!file.ReadExactly(0, header.bytes, 1))
         return Fail("empty file");
-    if (headerLength > kBlockHeaderCapacity)
+    const int headerLength = header.HeaderLength();
+    if (headerLength > kBlockHeaderCapacity) {
+        header.bytes[0] = 0;  // nothing of a refused header stays
         return Fail("header longer than 54 bytes");
-    if (!file.ReadExactly(0, header.bytes, headerLength))
+    }
+    if (headerLength > 0 && !file.ReadExactly(1, header.bytes + 1, headerLength - 1))
         return Fail("file ends inside the header");
 
     const bool oldStyle = header.IsOldStyle();

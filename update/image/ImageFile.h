@@ -24,7 +24,9 @@ private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
+    std::unique_ptr<char[]> buffer;  // released after the stream (declared first)
     std::unique_ptr<std::FILE, Closer> file;
+    std::int64_t position = 0;  // seeking only when needed keeps the stream's buffer
 };
 
 }  // namespace image

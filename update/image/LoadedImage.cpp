@@ -33,16 +33,6 @@ std::span<const FirmwareRecord> Leading(std::span<const FirmwareRecord> room, in
 
 }  // namespace
 
-std::uint16_t ReadU16(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t ReadU32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(ReadU16(bytes)) | static_cast<std::uint32_t>(ReadU16(bytes + 2)) << 16;
-}
-
 bool BlockImageHeader::IsOldStyle() const
 {
     return std::memcmp(bytes + 1, kOldStyleMarker, sizeof kOldStyleMarker) == 0;

@@ -12,8 +12,15 @@
 namespace image {
 
 // Little-endian field access on raw header bytes.
-std::uint16_t ReadU16(const std::uint8_t* bytes);
-std::uint32_t ReadU32(const std::uint8_t* bytes);
+inline std::uint16_t ReadU16(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+inline std::uint32_t ReadU32(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint32_t>(ReadU16(bytes)) | static_cast<std::uint32_t>(ReadU16(bytes + 2)) << 16;
+}
 
 inline constexpr int kBlockHeaderCapacity = 54;
 inline constexpr int kBlockMainCapacity = 7168;
