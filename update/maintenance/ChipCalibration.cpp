@@ -54,7 +54,7 @@ constexpr StepFailure kWriteFailed = {"Update Hardware Parameter Fail!", "Tv8840
 constexpr StepFailure kRestartFailed = {"Tv8840 SoftRestart Fail!", "Tv8840 SoftRestart Fail!"};
 
 // Shown whatever AutoRun and AutoRetry say: the chips' registers have been changed.
-int Fail(CMaintenanceContext& page, const StepFailure& failure) {
+int Fail(const CMaintenanceContext& page, const StepFailure& failure) {
     LogLine(page, failure.logLine);
     PageBox(page, std::string(failure.boxText) + "\r\nPlease try again.", "ERROR", platform::BoxIcon::Warning);
     return 0;
@@ -105,7 +105,7 @@ void ChipFailedBox(int chip, const GainSearchResult& result) {
     platform::MessageBox(nullptr, text, "ERROR");
 }
 
-bool CalibrateAdc(CMaintenanceContext& page, CChips& chips) {
+bool CalibrateAdc(const CMaintenanceContext& page, CChips& chips) {
     const UpdateSettings& settings = page.settings;
     Block& block = page.hardwareBlock;
     const auto target = static_cast<int16_t>(settings.calIndex & 0xFFFF);
@@ -133,7 +133,7 @@ bool CalibrateAdc(CMaintenanceContext& page, CChips& chips) {
     return true;
 }
 
-bool CalibrateRs(CMaintenanceContext& page, CChips& chips) {
+bool CalibrateRs(const CMaintenanceContext& page, CChips& chips) {
     Block& block = page.hardwareBlock;
     if (!page.deviceHandle) return false;
     // The reference RS value is taken at the first RS calibration a controller receives
@@ -157,7 +157,7 @@ bool CalibrateRs(CMaintenanceContext& page, CChips& chips) {
 
 }  // namespace
 
-int RunChipCalibration(CMaintenanceContext& page) {
+int RunChipCalibration(const CMaintenanceContext& page) {
     CorrectTolerances(page.settings);
     const device::DeviceHandle handle = page.deviceHandle;
     device::DevSetAccessMode(handle, kCalibrationAccess);  // refused only by a controller that is gone

@@ -4,8 +4,9 @@
 // parameter sets with the reference file (with its register log). Each runs on the page's
 // thread with the controller open and blocks until the controller has answered.
 //
-// The page owns everything the steps read and change and hands it over in a context;
-// a page operation is one line, e.g. `return maintenance::ResetParameters(Maintenance());`.
+// The page owns everything the steps read and change and hands it over in a context that
+// only refers to that state, so a page operation is one line, for example
+// `return maintenance::ResetParameters(Maintenance());`.
 // Results follow the page's rule: 1 on success, 0 on failure (already told and logged).
 #include <string>
 
@@ -35,19 +36,19 @@ struct CMaintenanceContext {
 
 // Adds one to the controller's status word (the parameter check word), so that the next
 // firmware reset brings the parameters back to their defaults.
-int ResetParameters(CMaintenanceContext& page);
+int ResetParameters(const CMaintenanceContext& page);
 // The controller's own panel calibration; 1 also when ResetAutoCalibration is off.
-int RunAutoCalibration(CMaintenanceContext& page);
+int RunAutoCalibration(const CMaintenanceContext& page);
 // ADC gain and RS calibration of every companion chip, written back into the
 // controller's hardware parameter block, then a soft restart of the chips.
-int RunChipCalibration(CMaintenanceContext& page);
+int RunChipCalibration(const CMaintenanceContext& page);
 // Compares the controller's parameter words and frequency table with the reference
 // file named by Reg; on a difference writes the register log, rewrites the differing
 // set from the reference and resets the firmware. 1 when equal, when there is no
 // usable reference, or when the rewrite read back; 0 when a rewrite did not hold.
-int CompareParameters(CMaintenanceContext& page);
+int CompareParameters(const CMaintenanceContext& page);
 // Writes page.parameters to "REGLOG-hhmmss.chk" beside the program; the outcome is a
 // debug line.
-void WriteRegisterLog(CMaintenanceContext& page);
+void WriteRegisterLog(const CMaintenanceContext& page);
 
 }  // namespace maintenance

@@ -21,7 +21,7 @@ struct CheckWords {
 
 // Fills the compared words of page.parameters from the controller. Every word that is
 // not read, or cannot be, is 0, so nothing older than this run is compared or logged.
-CheckWords ReadControllerSets(CMaintenanceContext& page) {
+CheckWords ReadControllerSets(const CMaintenanceContext& page) {
     const device::DeviceHandle handle = page.deviceHandle;
     ParameterFile& held = page.parameters;
     held.parameters.fill(0);
@@ -52,7 +52,7 @@ CheckWords ReadControllerSets(CMaintenanceContext& page) {
 // The reference file named by Reg, or nothing when there is none to compare with. A
 // file shorter than the layout counts as unusable: comparing it would rewrite the
 // controller with words that were never read.
-std::optional<ParameterFile> ReadReference(CMaintenanceContext& page) {
+std::optional<ParameterFile> ReadReference(const CMaintenanceContext& page) {
     const std::string& name = page.settings.reg;
     const std::string path = platform::BesideProgram(name);
     std::error_code error;
@@ -78,7 +78,7 @@ std::optional<ParameterFile> ReadReference(CMaintenanceContext& page) {
 bool Equal(std::span<const uint16_t> a, std::span<const uint16_t> b) { return std::ranges::equal(a, b); }
 
 // Writes the reference words of one set and their check word; returns the check word.
-uint16_t RewriteParameters(CMaintenanceContext& page, const ParameterFile& reference) {
+uint16_t RewriteParameters(const CMaintenanceContext& page, const ParameterFile& reference) {
     for (int index = kFirstComparedParameter; index <= kLastComparedParameter; ++index)
         device::DevSetParameter(page.deviceHandle, static_cast<uint16_t>(index), reference.parameters[index]);
     const uint16_t check = ParameterCheckWord(ComparedParameters(reference));
@@ -86,7 +86,7 @@ uint16_t RewriteParameters(CMaintenanceContext& page, const ParameterFile& refer
     return check;
 }
 
-uint16_t RewriteFrequencies(CMaintenanceContext& page, const ParameterFile& reference) {
+uint16_t RewriteFrequencies(const CMaintenanceContext& page, const ParameterFile& reference) {
     for (int index = 0; index <= kLastComparedFrequency; ++index)
         device::DevSetTableParameter(page.deviceHandle, kFrequencyTable, static_cast<uint16_t>(index),
                                      reference.frequencies[index]);
@@ -96,7 +96,7 @@ uint16_t RewriteFrequencies(CMaintenanceContext& page, const ParameterFile& refe
 }
 
 // A check word that cannot be read back counts as not taken.
-int UpdateFailed(CMaintenanceContext& page, const char* debugText, const char* boxText) {
+int UpdateFailed(const CMaintenanceContext& page, const char* debugText, const char* boxText) {
     DebugLine(debugText);
     PageBox(page, std::string(boxText) + "\r\nPlease try again.", "Error!", platform::BoxIcon::Error);
     return 0;
@@ -104,7 +104,7 @@ int UpdateFailed(CMaintenanceContext& page, const char* debugText, const char* b
 
 }  // namespace
 
-int CompareParameters(CMaintenanceContext& page) {
+int CompareParameters(const CMaintenanceContext& page) {
     const CheckWords controller = ReadControllerSets(page);
     const std::optional<ParameterFile> reference = ReadReference(page);
     if (!reference) return 1;

@@ -5,7 +5,7 @@
 
 namespace maintenance {
 
-int ResetParameters(CMaintenanceContext& page) {
+int ResetParameters(const CMaintenanceContext& page) {
     const bool silenced = page.settings.autoRetry != 0;
     uint16_t status = 0;
     if (!device::DevGetParameter(page.deviceHandle, kCheckWordIndex, &status))
@@ -17,7 +17,7 @@ int ResetParameters(CMaintenanceContext& page) {
     return 1;
 }
 
-int RunAutoCalibration(CMaintenanceContext& page) {
+int RunAutoCalibration(const CMaintenanceContext& page) {
     if (!page.settings.resetAutoCalibration) return 1;
     if (device::DevAutoCalibrate(page.deviceHandle)) return 1;
     if (!page.settings.autoRun) PageBox(page, "Hardware Calibration Fail!", "Error!", platform::BoxIcon::Warning);

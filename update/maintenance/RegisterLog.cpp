@@ -9,7 +9,7 @@
 
 namespace maintenance {
 
-void WriteRegisterLog(CMaintenanceContext& page) {
+void WriteRegisterLog(const CMaintenanceContext& page) {
     const platform::LocalTime now = platform::GetLocalTime();
     char name[32];
     std::snprintf(name, sizeof name, "REGLOG-%02d%02d%02d.chk", now.hour, now.minute, now.second);

@@ -14,12 +14,12 @@ std::string ToolLine(std::string_view text);
 // Writes ToolLine(text) to the debug output.
 void DebugLine(std::string_view text);
 // Appends ToolLine(text) to the page's result log.
-void LogLine(CMaintenanceContext& page, std::string_view text);
+void LogLine(const CMaintenanceContext& page, std::string_view text);
 // A box on the page with an OK button.
-void PageBox(CMaintenanceContext& page, const std::string& text, const std::string& caption,
+void PageBox(const CMaintenanceContext& page, const std::string& text, const std::string& caption,
              platform::BoxIcon icon);
 // Logs `text` and, unless `silenced`, shows it on the page as "Error!" with the
 // "Please try again." line.
-int RetryableError(CMaintenanceContext& page, std::string_view text, bool silenced);
+int RetryableError(const CMaintenanceContext& page, std::string_view text, bool silenced);
 
 }  // namespace maintenance
