@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/EventLoop.h"
+#include "platform/system/InstanceLock.h"
+#include "tests/app/DeclarationInput.h"
+#include "tests/app/Station.h"
+#include "update/app/UpdateApp.h"
+
+using namespace platform;
+
+namespace {
+
+// A page on a small template standing in for the update page: it counts its
+// construction and, when asked, ends the run from its initialisation as the update
+// procedure would, with an exit code.
+class CQuittingPage : public CPropertyPage {
+public:
+    explicit CQuittingPage(std::optional<int> exitCode) : CPropertyPage(PageTemplate()), exitCode(exitCode) {}
+    bool OnInitDialog() override {
+        ++initialised;
+        if (exitCode) RequestQuit(*exitCode);
+        return CPropertyPage::OnInitDialog();
+    }
+    static DialogTemplate PageTemplate() {
+        return DialogTemplate{129, "Update", "System", 10, 298, 211, {{1017, ControlKind::TextRight, "-", 34, 196, 257, 8, 0}}};
+    }
+    static inline int initialised = 0;
+
+private:
+    std::optional<int> exitCode;
+};
+
+CUpdateApp::PageFactory Pages(std::optional<int> exitCode) {
+    CQuittingPage::initialised = 0;
+    return [exitCode] { return std::make_unique<CQuittingPage>(exitCode); };
+}
+
+}  // namespace
+
+TEST(Startup, SecondCopyIsRefusedWithABoxAndExitCode0) {
+    CStation station;
+    CInstanceLock running("TERVEX_UPDATE");
+    ASSERT_EQ(running.state(), CInstanceLock::State::Held);
+    CUpdateApp app(Pages(1));
+
+    EXPECT_EQ(app.InitInstance(), 0);
+    const auto& prompts = station.backend.ScriptedPrompter().Prompts();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].box.owner, nullptr);
+    EXPECT_EQ(prompts[0].box.text, "TERVEX_UPDATE is already running");
+    EXPECT_EQ(prompts[0].box.caption, "Warning!");
+    EXPECT_EQ(prompts[0].box.buttons, BoxButtons::Ok);
+    EXPECT_EQ(CQuittingPage::initialised, 0);
+    // The running copy keeps its lock.
+    EXPECT_EQ(running.state(), CInstanceLock::State::Held);
+}
+
+TEST(Startup, DeclarationFlagDecidesWhetherToAsk) {
+    // An earlier acceptance lets the window return at once, so "Accept: 1" shows that
+    // the declaration was asked for.
+    struct Case {
+        const char* settings;  // nullptr: no settings file
+        bool asked;
+    };
+    const Case cases[] = {
+        {"[FW_UPDATE_PARAM]\r\nShowDeclaration=0\r\n", false},
+        {"[FW_UPDATE_PARAM]\r\nShowDeclaration=abc\r\n", false},
+        {"[FW_UPDATE_PARAM]\r\nShowDeclaration=2.7\r\n", true},
+        {"[FW_UPDATE_PARAM]\r\nShowDeclaration=-0.5\r\n", false},
+        {"[FW_UPDATE_PARAM]\r\nShowDeclaration=  1e0\r\n", true},
+        {"[FW_UPDATE_PARAM]\r\nShowDeclaration=\r\n", true},
+        {"[FW_UPDATE_PARAM]\r\nAutoRun=1\r\n", true},
+        {"[OTHER]\r\nShowDeclaration=0\r\n", true},
+        {nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings file");
+        CStation station;
+        if (c.settings) station.WriteSettings(c.settings);
+        station.RememberAnswer("Accept");
+        CUpdateApp app(Pages(1));
+
+        EXPECT_EQ(app.InitInstance(), 1);
+        EXPECT_EQ(station.Logged("Accept: 1\r\n"), c.asked);
+        EXPECT_EQ(CQuittingPage::initialised, 1);
+        EXPECT_FALSE(station.Logged("[TervexTester] ZORV Thread Exit\r\n"));  // no window
+        EXPECT_EQ(app.iniFile, nullptr);
+    }
+}
+
+TEST(Startup, DenyEndsWithExitCode0AndNoPage) {
+    CStation station;
+    CUpdateApp app(Pages(1));
+    Size client{594, 521};
+    CDeclarationUser user(station.backend, app.declaration,
+                          {At(DeclarationInput::Down, declaration::DenyButton(client)),
+                                         At(DeclarationInput::Up, declaration::DenyButton(client))});
+
+    EXPECT_EQ(app.InitInstance(), 0);
+    user.Finish();
+    EXPECT_TRUE(station.Logged("Deny: 0\r\n"));
+    EXPECT_FALSE(station.Logged("Accept: 1\r\n"));
+    EXPECT_EQ(CQuittingPage::initialised, 0);
+    EXPECT_TRUE(station.backend.ScriptedPrompter().Prompts().empty());
+}
+
+TEST(Startup, AcceptingRunsThePageAndItsQuitCodeEndsTheProcess) {
+    CStation station;
+    CUpdateApp app(Pages(1));
+    Size client{594, 521};
+    CDeclarationUser user(station.backend, app.declaration,
+                          {At(DeclarationInput::Down, declaration::AcceptButton(client)),
+                                         At(DeclarationInput::Up, declaration::AcceptButton(client))});
+
+    EXPECT_EQ(app.InitInstance(), 1);
+    user.Finish();
+    EXPECT_TRUE(station.Logged("Accept: 1\r\n"));
+    EXPECT_EQ(CQuittingPage::initialised, 1);
+    EXPECT_FALSE(PendingQuit());
+}
+
+TEST(Startup, ClosingTheWindowWithoutAQuitRequestExitsWith0) {
+    CStation station;
+    station.WriteSettings("[FW_UPDATE_PARAM]\r\nShowDeclaration=0\r\n");
+    CUpdateApp app(Pages(std::nullopt));
+    station.backend.At(5000, [&] { station.backend.Close(app.sheet); });
+
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_EQ(CQuittingPage::initialised, 1);
+    EXPECT_EQ(station.backend.VirtualClock().NowMs(), 5000u);
+}
