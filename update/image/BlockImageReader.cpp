@@ -122,16 +122,15 @@ ReadResult ReadExtensionRecords(ImageFile& file, BlockImageArea& area, int recor
 {
     ExtensionDistributor distributor(area);
     constexpr int kChunkRecords = 64;
-    std::uint8_t chunk[kChunkRecords * kRecordSize];
+    FirmwareRecord chunk[kChunkRecords];
     for (int left = area.header.ExtensionRecordCount(); left > 0;) {
         const int wanted = std::min(left, kChunkRecords);
         const int got = static_cast<int>(file.ReadNext(chunk, static_cast<std::size_t>(wanted) * recordSize) / recordSize);
-        for (int i = 0; i < got; ++i) {
-            FirmwareRecord record{};
-            std::memcpy(&record, chunk + static_cast<std::size_t>(i) * recordSize, recordSize);
-            if (ReadResult offered = distributor.Offer(record); !offered)
+        if (recordSize < kRecordSize)
+            SpreadRecords(chunk, got, recordSize);
+        for (int i = 0; i < got; ++i)
+            if (ReadResult offered = distributor.Offer(chunk[i]); !offered)
                 return offered;
-        }
         if (got < wanted)
             break;
         left -= got;
