@@ -17,7 +17,9 @@ inspect  Reads FILE with the reader its extension selects (.tvxp .35p .62p .351p
 
 build    Writes an image with every count, sum and check value right. The firmware
          starts with the identity block the controller reports after a download
-         (model, version and the family's type name), then the payload.
+         (model, version and the family's type name), then the payload. Exit code
+         0 when written, 1 when the image cannot be made or written, 2 for a usage
+         error.
 
   --out FILE               image file to write (required)
   --family NUMBER          3100 3400 3500 6200 3510 6210 3520 6220 (default 3500);

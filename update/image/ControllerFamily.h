@@ -47,4 +47,8 @@ const ControllerFamily* FamilyByHeaderCode(char code);
 // The family with this number (3100, ...); null otherwise.
 const ControllerFamily* FamilyByNumber(int number);
 
+// Families 3510 to 6220 (header codes '6' to '9') show, and their controllers report,
+// the firmware checksum plus the sum of extension section 1.
+constexpr bool ChecksumAddsSectionOne(char headerCode) { return headerCode >= '6' && headerCode <= '9'; }
+
 }  // namespace image

@@ -57,9 +57,6 @@ std::string InterfaceName(char code)
     }
 }
 
-// Families 3510 to 6220 report their firmware checksum with extension section 1 added.
-bool AddsSectionOneSum(char familyCode) { return familyCode >= '6' && familyCode <= '9'; }
-
 }  // namespace
 
 void FillUnknownInfo(std::uint16_t firmwareChecksum, ImageInfo& info)
@@ -78,7 +75,7 @@ void FillNewStyleInfo(const BlockImageHeader& header, ImageInfo& info)
     const char touch = static_cast<char>(header.bytes[11]);
     info.touchPoints = (touch == 'a' || touch == 'A') ? std::string("All Points") : std::string(1, touch);
     std::uint16_t checksum = header.FirmwareChecksum();
-    if (AddsSectionOneSum(header.FamilyCode()))
+    if (ChecksumAddsSectionOne(header.FamilyCode()))
         checksum = static_cast<std::uint16_t>(checksum + header.SectionSum(1));
     info.checksum = ChecksumText(checksum);
 }
