@@ -1,5 +1,6 @@
 #include "platform/system/InstanceLock.h"
 
+#include "tests/platform_system/ScopedEnvironment.h"
 #include "tests/platform_system/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -61,21 +62,8 @@ private:
 
 class InstanceLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* saved = std::getenv("XDG_RUNTIME_DIR");
-        hadRuntime = saved != nullptr;
-        if (saved) savedRuntime = saved;
-        setenv("XDG_RUNTIME_DIR", temp.Folder().c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadRuntime)
-            setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
     CTempFolder temp;
-    bool hadRuntime = false;
-    std::string savedRuntime;
+    CScopedEnvironment runtime{"XDG_RUNTIME_DIR", temp.Folder().string()};
 };
 
 TEST_F(InstanceLockTest, ASecondHolderLearnsThatTheLockExists) {

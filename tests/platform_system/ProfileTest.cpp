@@ -1,5 +1,6 @@
 #include "platform/system/Profile.h"
 
+#include "tests/platform_system/ScopedEnvironment.h"
 #include "tests/platform_system/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -173,9 +174,7 @@ TEST_F(ProfileTest, RefusesWhatCannotBeStoredAndKeepsTheFile) {
 }
 
 TEST_F(ProfileTest, BareNamesLiveInThePerUserFolder) {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    std::string savedValue = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", temp.Path("config").c_str(), 1);
+    CScopedEnvironment config("XDG_CONFIG_HOME", temp.Path("config"));
 
     EXPECT_EQ(platform::ProfilePath("TervexWorks.ini"), temp.Path("config") + "/tervex/TervexWorks.ini");
     EXPECT_EQ(Read("TervexWorks", "Declaration and Disclaimer", "", "TervexWorks.ini"), "");
@@ -186,10 +185,10 @@ TEST_F(ProfileTest, BareNamesLiveInThePerUserFolder) {
               "[TervexWorks]\r\nDeclaration and Disclaimer=Accept\r\n");
     EXPECT_EQ(Read("tervexworks", "declaration and disclaimer", "", "TervexWorks.ini"), "Accept");
 
-    if (saved)
-        setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
+    // A config home that is not an absolute path does not count; the home folder's does.
+    CScopedEnvironment relative("XDG_CONFIG_HOME", "relative");
+    CScopedEnvironment home("HOME", temp.Path("home"));
+    EXPECT_EQ(platform::ProfilePath("TervexWorks.ini"), temp.Path("home") + "/.config/tervex/TervexWorks.ini");
 }
 
 }  // namespace

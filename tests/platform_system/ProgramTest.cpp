@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -37,12 +38,8 @@ TEST(ProgramPath, IsTheRunningFileUnlessATestPlacedIt) {
 TEST(LocalTime, ComesFromTheInstalledSourceUntilItIsRemoved) {
     platform::SetLocalTimeSource([] { return platform::LocalTime{2026, 3, 4, 9, 5, 7}; });
     platform::LocalTime fixed = platform::GetLocalTime();
-    EXPECT_EQ(fixed.year, 2026);
-    EXPECT_EQ(fixed.month, 3);
-    EXPECT_EQ(fixed.day, 4);
-    EXPECT_EQ(fixed.hour, 9);
-    EXPECT_EQ(fixed.minute, 5);
-    EXPECT_EQ(fixed.second, 7);
+    EXPECT_EQ(std::tie(fixed.year, fixed.month, fixed.day, fixed.hour, fixed.minute, fixed.second),
+              std::make_tuple(2026, 3, 4, 9, 5, 7));
 
     platform::SetLocalTimeSource({});
     platform::LocalTime now = platform::GetLocalTime();
