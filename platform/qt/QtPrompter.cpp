@@ -37,6 +37,7 @@ bool RunOpen(QDialog* dialog) {
     QObject::connect(dialog, &QDialog::finished, [&finished] { finished = true; });
     dialog->open();
     LoopEnd end = RunLoopUntil([&finished] { return finished; });
+    if (!finished) dialog->reject();  // hidden through the dialog, which Qt expects
     return end == LoopEnd::Done;
 }
 
@@ -58,7 +59,6 @@ int CQtPrompter::Ask(const MessageBoxRequest& request) {
     box.setTextFormat(Qt::PlainText);
     if (!request.owner) box.setWindowModality(Qt::ApplicationModal);
     bool answered = RunOpen(&box);
-    box.close();
     if (!question) return IDOK;
     return answered && box.result() == QMessageBox::Yes ? IDYES : IDNO;
 }
