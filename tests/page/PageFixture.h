@@ -30,12 +30,15 @@ using namespace update_page;
 constexpr uint32_t kReenumerationMs = 2000;
 constexpr const char* kTitle = "TervexAutoUpdate v2.2.9.5 For Orbis T2";
 
-// Counts the update messages the page receives; the update steps are not this page's own.
+// Counts the update messages the page receives and keeps them from the update procedure,
+// which has tests of its own: here only the page around it is under test.
 class CRecordingPage : public CUpdatePage {
 public:
     intptr_t OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        if (message == WM_UPDATE_STEP || message == WM_UPDATE_FAILED) received.push_back(message);
-        return CUpdatePage::OnMessage(message, wParam, lParam);
+        if (message != WM_UPDATE_STEP && message != WM_UPDATE_FAILED)
+            return CUpdatePage::OnMessage(message, wParam, lParam);
+        received.push_back(message);
+        return 0;
     }
     int Received(uint32_t message) const {
         return static_cast<int>(std::count(received.begin(), received.end(), message));

@@ -25,6 +25,20 @@ platform::ControlTemplate Value(int id, const char* text, int x, int y, int widt
     return {id, ControlKind::TextCentre, text, x, y, width, height, style};
 }
 
+// The Model, Version and CRC rows that both upper groups show.
+void AddIdentityRows(std::vector<platform::ControlTemplate>& controls, int labelX, int valueX, int modelId,
+                     int versionId, int crcId) {
+    const struct {
+        const char* label;
+        int id;
+        int y;
+    } rows[] = {{"Model ", modelId, 47}, {"Version", versionId, 60}, {"CRC", crcId, 72}};
+    for (const auto& row : rows) {
+        controls.push_back(Label(row.label, labelX, row.y, 69, 10));
+        controls.push_back(Value(row.id, "N/A", valueX, row.y, 55, 10));
+    }
+}
+
 platform::DialogTemplate Build() {
     platform::DialogTemplate page;
     page.resourceId = kTemplateId;
@@ -36,12 +50,6 @@ platform::DialogTemplate Build() {
     // The hidden type, interface and touch rows are never shown; their sizes are ours.
     page.controls = {
         {kNoControlId, ControlKind::GroupBox, "Current Controller", 7, 7, 140, 80, kVisible | kCentred},
-        Label("Model ", 14, 47, 69, 10),
-        Value(kModelText, "N/A", 87, 47, 55, 10),
-        Label("Version", 14, 60, 69, 10),
-        Value(kVersionText, "N/A", 87, 60, 55, 10),
-        Label("CRC", 14, 72, 69, 10),
-        Value(kCrcText, "N/A", 87, 72, 55, 10),
         Label("Loader Version", 14, 34, 69, 10),
         Value(kLoaderMajorText, "N/A", 91, 34, 25, 10),
         Value(kLoaderMinorText, "N/A", 118, 34, 24, 10),
@@ -55,12 +63,6 @@ platform::DialogTemplate Build() {
         Value(kSupportTouchText, "N/A", 222, 31, 20, 8, kHidden),
 
         {kNoControlId, ControlKind::GroupBox, "Target Firmware", 151, 7, 140, 80, kVisible | kCentred},
-        Label("Model ", 158, 47, 69, 10),
-        Value(kImageModelText, "N/A", 229, 47, 55, 10),
-        Label("Version", 158, 60, 69, 10),
-        Value(kImageVersionText, "N/A", 229, 60, 55, 10),
-        Label("CRC", 158, 72, 69, 10),
-        Value(kImageCrcText, "N/A", 229, 72, 55, 10),
         Label("Type", 157, 18, 18, 8, kHidden),
         Label("Interface", 244, 18, 20, 8, kHidden),
         Label("Support Touch", 244, 31, 20, 8, kHidden),
@@ -86,6 +88,8 @@ platform::DialogTemplate Build() {
         {kLoadImageButton, ControlKind::PushButton, "Load Image", 246, 180, 13, 24, kHiddenDisabled},
         {kGoButton, ControlKind::PushButton, "Go!", 263, 183, 13, 21, kHiddenDisabled},
     };
+    AddIdentityRows(page.controls, 14, 87, kModelText, kVersionText, kCrcText);
+    AddIdentityRows(page.controls, 158, 229, kImageModelText, kImageVersionText, kImageCrcText);
     return page;
 }
 
