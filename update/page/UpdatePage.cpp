@@ -174,11 +174,18 @@ intptr_t CUpdatePage::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPa
             }
             break;
         case platform::kCommandMessage:
-            if (wParam == kGoButton) {
-                PostToPage(WM_UPDATE_STEP);
-                return 0;
+            switch (wParam) {
+                case kGoButton: PostToPage(WM_UPDATE_STEP); return 0;
+                case kLoadImageButton: OnLoadImageClicked(); return 0;
+                case kVerifyButton: OnVerifyClicked(); return 0;
+                case kEraseButton: OnEraseClicked(); return 0;
+                default: break;
             }
             break;
+        case WM_UPDATE_STEP:
+            return OnUpdateStep();
+        case WM_UPDATE_FAILED:
+            return OnUpdateFailed();
         case platform::kDeviceChangeMessage:
             return OnDeviceChange(wParam, reinterpret_cast<const platform::HandleNoticeRecord*>(lParam));
         case WM_DEVICE_REMOVED:

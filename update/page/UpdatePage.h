@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "device/DeviceTypes.h"
@@ -28,6 +29,7 @@
 #include "update/image/ControllerFamily.h"
 #include "update/image/ImageInfo.h"
 #include "update/image/LoadedImage.h"
+#include "update/maintenance/Maintenance.h"
 #include "update/page/UpdatePageIds.h"
 #include "update/settings/IniFile.h"
 #include "update/settings/UpdateSettings.h"
@@ -111,10 +113,46 @@ public:
     intptr_t OnUpdateFailed();
     void OnVerifyClicked();
     void OnEraseClicked();
+    // One step each (UpdateProcedure.cpp, ResetStep.cpp, FinalStep.cpp).
+    bool FinishIfAlreadyDownloaded();
+    void RunLoadStep();
+    void RunEraseStep();
+    void RunDownloadStep();
+    void RunResetStep();
+    void RunFinalStep();
+    void SetReportMode();
+
+    // ---- Erase, download and verify (update/engine/) ----
+    int EraseThroughLoader();
+    int DownloadBlockImage();
+    void DownloadSection(std::span<const image::FirmwareRecord> records);
+    int DownloadDirectoryImage();
+    // Forgets the controller and has the device console remove and re-detect it; false
+    // when there is no device console beside the program.
+    bool RedetectDevice();
+    // Erase bar position with its percentage text.
+    void SetEraseProgress(int position, int percent);
+
+    // ---- Update record (update/engine/) ----
+    void BuildUpdateRecord();
+    void ReadControllerCodes(size_t modelOffset, size_t versionOffset, size_t textOffset);
+    // Sends the record with `status` when the controller's family keeps one.
+    void SendUpdateRecord(uint8_t status);
+
+    // ---- Result file (update/engine/) ----
+    void WriteResultFile();
+
+    // ---- Maintenance steps (update/maintenance/, called through update/engine/) ----
+    maintenance::CMaintenanceContext Maintenance();
+    int ResetParameters();
+    int RunAutoCalibration();
+    int RunChipCalibration();
+    int CompareParameters();
 
     // ---- Image selection (update/engine/) ----
     int LoadImage();
     void OnLoadImageClicked();
+    bool AcceptImageForController(const image::ImageInfo& info);
 
     // ---- Settings ----
     UpdateSettings settings;
@@ -150,6 +188,10 @@ public:
     // ---- Image ----
     std::unique_ptr<image::LoadedImage> loadedImage;  // large: kept on the heap
     image::ImageInfo imageInfo;
+
+    // ---- Maintenance data: what the controller held as last read ----
+    maintenance::HardwareParameterBlock hardwareBlock;
+    maintenance::ParameterFile parameterFile;
 
     // ---- Display ----
     int32_t verifyState = 0;            // 0 none, 1 verify passed, -1 verify failed

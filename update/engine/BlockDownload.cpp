@@ -1,0 +1,84 @@
+// Downloading a block image through the boot loader: loader ready, flash erase, every
+// section record by record, the controller's checksum check and a reset.
+#include <cstdio>
+
+#include "device/CtlBridge.h"
+#include "platform/Clock.h"
+#include "platform/WaitCursor.h"
+#include "update/engine/RecordSend.h"
+#include "update/engine/StepText.h"
+#include "update/page/UpdatePage.h"
+
+using namespace update_page;
+
+int CUpdatePage::DownloadBlockImage() {
+    platform::CWaitCursor waitCursor;
+    SetProgressPos(kDownloadProgress, 0);
+    SetProgressStep(kDownloadProgress, 1);
+    texts.downloadPercent = engine::PercentText(0);
+    EnableControl(kLoadImageButton, false);
+    SetEraseProgress(4, 50);
+    ShowTexts();
+
+    const platform::BoxIcon icon = platform::BoxIcon::Warning;
+    if (!deviceHandle) return engine::StepError(*this, "Device Error!", "Message", "Device Error!", icon);
+    if (!device::DevIAPQueryReady(deviceHandle))
+        return engine::StepError(*this, "Query Loader Ready Fail!\r\nPlease try again.", "Error!",
+                                 "Query Loader Ready Fail!", icon);
+    SetEraseProgress(5, 75);
+    ShowTexts();
+    if (!device::DevIAPEraseFirmware(deviceHandle))
+        return engine::StepError(*this, "Erase Firmware Fail!\r\nPlease try again.", "Error!",
+                                 "Flash Erase Firmware Fail!", icon);
+    SetEraseProgress(6, 100);
+    ShowTexts();
+
+    // A section that fails stops itself only: the controller's checksum check decides.
+    const image::BlockImageArea& block = loadedImage->block;
+    DownloadSection(block.MainRecords());
+    for (int section = 1; section <= 4; ++section) DownloadSection(block.Section(section));
+
+    if (!device::DevIAPCheckCRC(deviceHandle, block.header.CheckLength(), block.header.FirmwareChecksum()))
+        return engine::StepError(*this, "Check binary CRC Fail!\r\nPlease try again.", "Error!",
+                                 "Check binary CRC Fail!", icon);
+    if (!device::DevMCUReset(deviceHandle))
+        return engine::StepError(*this, "MCU Reset Fail!\r\nPlease try again.", "Error!", "MCU Reset Fail!", icon);
+
+    if (settings.disableWaitPnP && !RedetectDevice()) return 1;
+    if (closeAfterReset && deviceHandle) {
+        device::CloseHIDDevice(deviceHandle);
+        deviceHandle = 0;
+    }
+    EnableControl(kLoadImageButton, !settings.preLoadImage);
+    return 1;
+}
+
+void CUpdatePage::DownloadSection(std::span<const image::FirmwareRecord> records) {
+    const int count = static_cast<int>(records.size());
+    SetProgressRange(kDownloadProgress, 0, count);
+    SetProgressPos(kDownloadProgress, 0);
+    SetProgressStep(kDownloadProgress, 1);
+    for (int i = 0; i < count; ++i) {
+        const image::FirmwareRecord& record = records[i];
+        RepaintNow();
+        if (settings.disableWaitPnP) platform::Clock().SleepMs(1);
+        const engine::RecordSend sent = engine::SendRecord(deviceHandle, record);
+        if (sent.result == engine::RecordSend::BadCheckByte) {
+            if (!settings.autoRetry) platform::MessageBox(this, "Verify Block Fail!", "Error!", platform::BoxIcon::Warning);
+            resultLog += "[TervexUpdate] Verify Block Fail!\r\n";
+            return;
+        }
+        if (sent.result == engine::RecordSend::Refused) {
+            char text[80];
+            std::snprintf(text, sizeof text, "Downalod Fail: Page: %d, Block: %d, CRC: %02X", record.page,
+                          record.block, sent.checkByte);
+            resultLog += engine::ToolLine(text);
+            if (!settings.autoRetry) platform::MessageBox(this, text, "Error!", platform::BoxIcon::Warning);
+            resultLog += std::string(text) + "\r\n";
+            return;
+        }
+        SetProgressPos(kDownloadProgress, i + 1);
+        texts.downloadPercent = engine::PercentText((i + 1) * 100 / count);
+        ShowTexts();
+    }
+}

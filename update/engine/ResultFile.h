@@ -1,0 +1,17 @@
+#pragma once
+// The result file "FW_UpdateResult.txt" beside the program: a summary line and the
+// whole run log.
+#include <string>
+#include <string_view>
+
+#include "update/settings/UpdateSettings.h"
+
+namespace engine {
+
+inline constexpr std::string_view kResultFileName = "FW_UpdateResult.txt";
+
+// "Model: <TargetModel>, FW Version: <TargetVersion>, CRC: <TargetCRC> Pass\r\n" (or
+// Fail), then the log as it stands.
+std::string ResultFileText(const TargetEntry& target, bool pass, std::string_view log);
+
+}  // namespace engine
