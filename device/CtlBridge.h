@@ -10,23 +10,12 @@
 // raised for the handle; a returning controller is opened anew.
 #include "device/DeviceTypes.h"
 #include "device/OperationList.h"
+#include "device/OperationNames.h"
 
 namespace device {
 
 #define TERVEX_DECLARE_OPERATION(ordinal, name, result, params, args) result name params;
 TERVEX_DEVICE_OPERATIONS(TERVEX_DECLARE_OPERATION)
 #undef TERVEX_DECLARE_OPERATION
-
-// Ordinals by name, for logs and for tools that address an operation by its name.
-enum class Ordinal : uint16_t {
-#define TERVEX_ORDINAL(ordinal, name, result, params, args) name = ordinal,
-    TERVEX_DEVICE_OPERATIONS(TERVEX_ORDINAL)
-#undef TERVEX_ORDINAL
-};
-
-// The operation's name for an ordinal, or nullptr for an ordinal no operation uses.
-const char* OperationName(uint16_t ordinal);
-// The ordinal of an operation name (exact spelling), or 0 when there is none.
-uint16_t OperationOrdinal(const char* name);
 
 }  // namespace device

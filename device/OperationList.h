@@ -97,3 +97,12 @@
     X(100, DevRegisterMutualDoneCallback, uint32_t, (DeviceHandle handle, void* context, ReportCallback callback), \
       (handle, context, callback))                                                                                \
     X(59, DevUnregisterCallback, int, (DeviceHandle handle, uint32_t cookie), (handle, cookie))
+
+namespace device {
+// Ordinals by name, for logs and for tools that address an operation by its name.
+enum class Ordinal : uint16_t {
+#define TERVEX_ORDINAL(ordinal, name, result, params, args) name = ordinal,
+    TERVEX_DEVICE_OPERATIONS(TERVEX_ORDINAL)
+#undef TERVEX_ORDINAL
+};
+}  // namespace device

@@ -3,7 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "device/CtlBridge.h"
+#include "device/OperationList.h"
+#include "device/OperationNames.h"
 #include "platform/Clock.h"
 
 namespace sim {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/CtlBridge.h"
+#include "device/OperationList.h"
 #include "device/Reports.h"
 
 namespace sim {

@@ -35,18 +35,16 @@ void CPanel::ClearFaults() { *this = CPanel(rows, columns); }
 
 std::string CPanel::FaultText() const {
     std::string text;
-    auto list = [&text](const char* name, const std::vector<int>& values) {
-        for (int v : values) text += std::string(text.empty() ? "" : " ") + name + "=" + std::to_string(v);
-    };
-    list("short", shortedPairs);
-    for (const auto& cell : badCells) list("cell", {cell[0] * 1000 + cell[1]});
-    list("noisy", noisyRows);
-    list("stray", strayRows);
-    list("spread", spreadRows);
-    if (missingCells) list("missing", {missingCells});
-    if (refuseShort) list("refuse-short", {refuseShort});
-    if (refuseMutual) list("refuse-mutual", {refuseMutual});
-    if (noChannels) list("channels", {0});
+    auto add = [&text](const std::string& item) { text += (text.empty() ? "" : " ") + item; };
+    for (int v : shortedPairs) add("short=" + std::to_string(v));
+    for (const auto& cell : badCells) add("cell=" + std::to_string(cell[0]) + ":" + std::to_string(cell[1]));
+    for (int v : noisyRows) add("noisy=" + std::to_string(v));
+    for (int v : strayRows) add("stray=" + std::to_string(v));
+    for (int v : spreadRows) add("spread=" + std::to_string(v));
+    if (missingCells) add("missing=" + std::to_string(missingCells));
+    if (refuseShort) add("refuse-short=" + std::to_string(refuseShort));
+    if (refuseMutual) add("refuse-mutual=" + std::to_string(refuseMutual));
+    if (noChannels) add("nochannels");
     return text.empty() ? "none" : text;
 }
 

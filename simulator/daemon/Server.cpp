@@ -1,0 +1,127 @@
+#include "simulator/daemon/Server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <vector>
+
+namespace sim {
+namespace {
+
+bool FillAddress(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+struct Connection {
+    int fd;
+    uint32_t client;
+    std::vector<uint8_t> in, out;
+    bool closing = false;
+};
+
+}  // namespace
+
+CSimServer::CSimServer(CSimBus& bus, std::string path) : bus(bus), path(std::move(path)) {}
+
+CSimServer::~CSimServer() {
+    if (listenFd >= 0) {
+        ::close(listenFd);
+        ::unlink(path.c_str());
+    }
+}
+
+bool CSimServer::Listen(std::string& why) {
+    sockaddr_un address;
+    if (!FillAddress(path, address)) {
+        why = "socket path too long: " + path;
+        return false;
+    }
+    int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        ::close(probe);
+        why = "another simulator already serves " + path;
+        return false;
+    }
+    if (probe >= 0) ::close(probe);
+    ::unlink(path.c_str());  // a socket file left by a daemon that died
+    listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd, 16) != 0) {
+        why = "cannot listen on " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void CSimServer::Serve(const std::atomic<bool>& stop) {
+    std::list<Connection> connections;
+    while (!stop) {
+        std::vector<pollfd> fds{{listenFd, POLLIN, 0}};
+        for (const Connection& c : connections)
+            fds.push_back({c.fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
+        if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
+
+        if (fds[0].revents & POLLIN) {
+            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                connections.push_back(Connection{fd, 0, {}, {}});
+                Connection* added = &connections.back();
+                added->client = bus.AttachClient([added](const Event& event) {
+                    auto frame = EncodeEvent(event);
+                    added->out.insert(added->out.end(), frame.begin(), frame.end());
+                });
+            }
+        }
+        size_t i = 1;
+        for (Connection& c : connections) {
+            short events = i < fds.size() && fds[i].fd == c.fd ? fds[i].revents : 0;
+            ++i;
+            if (events & POLLIN) {
+                uint8_t buffer[4096];
+                ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+                if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR))) c.closing = true;
+                if (n > 0) c.in.insert(c.in.end(), buffer, buffer + n);
+                std::vector<uint8_t> body;
+                while (!c.closing) {
+                    if (!TakeFrame(c.in, body)) {
+                        c.closing = true;  // not our protocol
+                        break;
+                    }
+                    if (body.empty()) break;
+                    auto reply = bus.ExecuteFrame(c.client, body);
+                    c.out.insert(c.out.end(), reply.begin(), reply.end());
+                }
+            }
+            if (events & (POLLERR | POLLHUP)) c.closing = true;
+            if (!c.out.empty() && !c.closing) {
+                ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+                if (n > 0) c.out.erase(c.out.begin(), c.out.begin() + n);
+                if (n < 0 && errno != EAGAIN && errno != EINTR) c.closing = true;
+            }
+        }
+        for (auto it = connections.begin(); it != connections.end();) {
+            if (!it->closing) {
+                ++it;
+                continue;
+            }
+            bus.DetachClient(it->client);
+            ::close(it->fd);
+            it = connections.erase(it);
+        }
+    }
+    for (Connection& c : connections) {
+        bus.DetachClient(c.client);
+        ::close(c.fd);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,119 @@
+// The daemon with real client processes: the library over the socket, two programs in
+// turn while the test keeps its own connection, and the device console.
+#include <unistd.h>
+
+#include "ctlbridge/Bridge.h"
+#include "tests/device/LibraryFixture.h"
+#include "tests/device/Programs.h"
+
+namespace devicetest {
+namespace {
+
+using namespace device;
+
+class DaemonTest : public ::testing::Test {
+protected:
+    DaemonTest()
+        : socket("/tmp/tervex-device-test-" + std::to_string(getpid()) + ".sock"),
+          daemon(socket, {TERVEX_CTLSIM, "serve", "--delay", "200"}) {
+        ctlbridge::UseSocket(socket);
+    }
+    ~DaemonTest() override { ctlbridge::UseTransport(nullptr); }
+
+    RunResult Probe(const std::string& what) { return RunProgram({TERVEX_PROBE, what}, socket); }
+    RunResult Devcon(std::vector<std::string> args) {
+        args.insert(args.begin(), TERVEX_DEVCON);
+        return RunProgram(args, socket);
+    }
+    std::string Status() { return RunProgram({TERVEX_CTLSIM, "status"}, socket).output; }
+
+    DeviceHandle Open() {
+        HidDeviceRecord record{};
+        EnumerateHidDevicesByID(0x3A7D, 0x0E01, &record, [](void* ctx, const char* path, void*, uint32_t, uint32_t) {
+            std::strncpy(static_cast<HidDeviceRecord*>(ctx)->devicePath, path, kDevicePathSize - 1);
+            return 1;
+        });
+        return record.devicePath[0] ? OpenHIDDevice(record) : 0;
+    }
+
+    std::string socket;
+    CDaemon daemon;
+};
+
+TEST_F(DaemonTest, ProgramsInTurnWhileTheFirstClientStaysConnected) {
+    ASSERT_TRUE(daemon.Running());
+    DeviceHandle handle = Open();
+    ASSERT_NE(handle, 0u);
+    ASSERT_EQ(CloseHIDDevice(handle), 1);  // as the calibration tool does before it starts the update tool
+
+    RunResult update = Probe("update");
+    EXPECT_EQ(update.exitCode, 0) << update.output;
+    EXPECT_EQ(update.output, "R3503-66 03_T1 0x" + update.output.substr(update.output.size() - 5));
+    RunResult identity = Probe("identity");
+    EXPECT_EQ(identity.exitCode, 0) << identity.output;
+    EXPECT_EQ(identity.output, update.output) << "the second program sees what the first one left";
+
+    handle = Open();
+    ASSERT_NE(handle, 0u);
+    char version[kNameBufferSize] = {};
+    EXPECT_EQ(GetDevVersionName(handle, version), 1);
+    EXPECT_STREQ(version, "03_T1");
+    EXPECT_NE(Status().find("version: 03_T1\n"), std::string::npos);
+}
+
+TEST_F(DaemonTest, ControlCommandsReachTheControllerTheLibraryTalksTo) {
+    DeviceHandle handle = Open();
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(RunProgram({TERVEX_CTLSIM, "fault", "DevIAPEraseFirmware", "always"}, socket).exitCode, 0);
+    EXPECT_EQ(RunProgram({TERVEX_CTLSIM, "fault", "DevIAPQuerySupport"}, socket).exitCode, 0);
+    EXPECT_EQ(DevIAPQuerySupport(handle), 0);
+    EXPECT_EQ(DevIAPQuerySupport(handle), 1);
+
+    RunResult bad = RunProgram({TERVEX_CTLSIM, "fault", "DevNoSuchThing"}, socket);
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.output.find("no operation is named DevNoSuchThing"), std::string::npos);
+
+    EXPECT_EQ(RunProgram({TERVEX_CTLSIM, "unplug"}, socket).exitCode, 0);
+    EXPECT_EQ(DevIAPQuerySupport(handle), 0);
+    EXPECT_NE(Status().find("present: no\n"), std::string::npos);
+    EXPECT_EQ(RunProgram({TERVEX_CTLSIM, "plug"}, socket).exitCode, 0);
+    EXPECT_NE(Open(), 0u);
+}
+
+TEST_F(DaemonTest, DeviceConsoleRemovesAndRescansTheController) {
+    platform::headless::CHeadlessBackend backend;
+    CRecordingWindow window;
+    DeviceHandle handle = Open();
+    ASSERT_NE(handle, 0u);
+    uintptr_t registration = platform::RegisterHandleNotice(&window, handle);
+
+    RunResult removed = Devcon({"remove", "*VID_3A7D*"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.output;
+    EXPECT_NE(Status().find("present: no\n"), std::string::npos);
+    // The removal event travels over the socket; wait for it on the library thread.
+    for (int i = 0; i < 200 && window.received.empty(); ++i) {
+        ctlbridge::WaitForCallbacks();
+        backend.Drain();
+        if (window.received.empty()) usleep(5000);
+    }
+    ASSERT_EQ(window.received.size(), 1u);
+    EXPECT_EQ(window.received[0].notice.handle, handle);
+    EXPECT_EQ(window.received[0].notice.registration, registration);
+
+    RunResult nothing = Devcon({"remove", "*VID_3A7D*"});
+    EXPECT_NE(nothing.exitCode, 0);
+    EXPECT_NE(nothing.output.find("no device matches"), std::string::npos);
+    EXPECT_EQ(Devcon({"rescan"}).exitCode, 0);
+    EXPECT_NE(Status().find("present: yes\n"), std::string::npos);
+    EXPECT_EQ(Devcon({}).exitCode, 2);
+    platform::UnregisterHandleNotice(registration);
+}
+
+TEST(DeviceConsole, WithoutADaemonFailsWithAMessage) {
+    RunResult result = RunProgram({TERVEX_DEVCON, "rescan"}, "/tmp/tervex-device-test-nobody.sock");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("no controller simulator at /tmp/tervex-device-test-nobody.sock"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace devicetest
