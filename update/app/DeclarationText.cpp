@@ -1,6 +1,7 @@
 #include "update/app/DeclarationText.h"
 
-// 26 lines with the empty one after the final line break; the longest has 77 characters.
+// 26 lines with the empty one after the final line break; the longest has 77 characters,
+// and each fits the window's text area in its bold 16-pixel Arial.
 const char kDeclarationText[] =
     "Declaration and Disclaimer\r\n"
     "\r\n"
@@ -15,8 +16,8 @@ const char kDeclarationText[] =
     "family named in the image. By pressing Accept you confirm that you may\r\n"
     "use the programs under these terms.\r\n"
     "\r\n"
-    "THE PROGRAMS AND THE FIRMWARE ARE PROVIDED \"AS IS\", WITHOUT WARRANTY OF\r\n"
-    "ANY KIND, EXPRESS OR IMPLIED, INCLUDING ANY FITNESS FOR A PARTICULAR PURPOSE.\r\n"
+    "The programs and the firmware are provided \"as is\", without warranty of\r\n"
+    "any kind, express or implied, including any fitness for a particular purpose.\r\n"
     "A firmware update changes the controller for good; an interrupted or a\r\n"
     "wrong update can leave it unable to work until it is serviced. Check the\r\n"
     "target model, version and check value before every run. ZORV and the\r\n"
