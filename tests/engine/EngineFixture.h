@@ -1,0 +1,126 @@
+#pragma once
+// The whole update tool page on the headless backend, its controller on an in-process
+// simulator bus, both on the virtual clock. The program's folder is a temporary folder
+// holding the settings file and the images; the local time is fixed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "ctlbridge/Bridge.h"
+#include "ctlbridge/InProcessTransport.h"
+#include "device/CtlBridge.h"
+#include "platform/DebugOutput.h"
+#include "platform/EventLoop.h"
+#include "platform/headless/Headless.h"
+#include "platform/system/LocalTime.h"
+#include "platform/system/ProgramPath.h"
+#include "simulator/Bus.h"
+#include "update/page/UpdatePage.h"
+
+namespace enginetest {
+
+using namespace update_page;
+
+inline constexpr const char* kPresetImage = "R3503-66z03_T1_0x350A_QMX_14p0_64x36_Thqa.35p";
+inline constexpr uint64_t kRunLimitMs = 15 * 60 * 1000;
+
+// A 3500-line controller one firmware behind the preset target.
+inline sim::ControllerSpec OlderR3503() {
+    sim::ControllerSpec spec;
+    spec.family = 3500;
+    spec.model = "R3503-66";
+    spec.version = "02_T1";
+    return spec;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        std::string pattern = ::testing::TempDir() + "tervex-engine-XXXXXX";
+        folder = mkdtemp(pattern.data());
+        platform::SetProgramPath(folder + "/TervexAutoUpdate");
+        platform::SetLocalTimeSource([] { return platform::LocalTime{2026, 3, 14, 9, 5, 7}; });
+        platform::SetDebugSink([this](std::string_view line) { debug += line; });
+        ctlbridge::UseInProcessSimulator(bus);
+    }
+
+    ~EngineTest() override {
+        page.reset();
+        ctlbridge::UseTransport(nullptr);
+        platform::SetDebugSink({});
+        platform::SetLocalTimeSource({});
+        platform::SetProgramPath("");
+        platform::TakeQuitCode();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Copies a built image into the program's folder under `name`.
+    void PlaceImage(const std::string& builtName, const std::string& name) {
+        std::filesystem::copy_file(std::string(TERVEX_BIN_DIR) + "/" + builtName, folder + "/" + name);
+    }
+    void PlacePresetImage() { PlaceImage(kPresetImage, kPresetImage); }
+
+    void WriteSettings(const std::string& lines) {
+        std::ofstream(folder + "/TervexUpdate.ini") << "[FW_UPDATE_PARAM]\r\n" << lines;
+    }
+
+    void Start() {
+        page = std::make_unique<CUpdatePage>();
+        sheet.AddPage(page.get());
+        page->Create();
+    }
+
+    // Runs the loop until the tool asks to quit; returns the exit code, -1 without one.
+    int RunToQuit(uint64_t limitMs = kRunLimitMs) {
+        backend.RunUntil(
+            [] {
+                ctlbridge::WaitForCallbacks();
+                return platform::PendingQuit().has_value();
+            },
+            limitMs);
+        return platform::PendingQuit().value_or(-1);
+    }
+
+    sim::Reply Control(sim::Control control, std::vector<int64_t> args = {}) {
+        return bus.Execute(0, sim::Request{static_cast<uint16_t>(control), 0, std::move(args), {}});
+    }
+    // The named operation fails `count` times from now on.
+    void Fault(const char* operation, int count = 1) {
+        Control(sim::Control::Fault, {device::OperationOrdinal(operation), count});
+    }
+    // One "key: value" line of the controller's status or of its update record.
+    std::string Status(const std::string& key, sim::Control what = sim::Control::Status) {
+        std::istringstream lines(Control(what, {0}).Text());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+        return "";
+    }
+
+    std::string ResultFile() const {
+        std::ifstream file(folder + "/FW_UpdateResult.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    bool ResultFileExists() const { return std::filesystem::exists(folder + "/FW_UpdateResult.txt"); }
+
+    const std::vector<platform::headless::Prompt>& Prompts() { return backend.ScriptedPrompter().Prompts(); }
+    bool Prompted(const std::string& text) {
+        for (const auto& prompt : Prompts())
+            if (prompt.box.text == text) return true;
+        return false;
+    }
+    bool Logged(const std::string& line) const { return page->resultLog.find(line) != std::string::npos; }
+
+    platform::headless::CHeadlessBackend backend;
+    sim::CSimBus bus;
+    std::string folder;
+    std::string debug;
+    platform::CPropertySheet sheet;
+    std::unique_ptr<CUpdatePage> page;
+};
+
+}  // namespace enginetest
