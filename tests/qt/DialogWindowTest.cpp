@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -141,4 +143,38 @@ TEST(QtSheet, HasOkCancelAndApplyButNoHelpAndEndsOnCancel) {
     EXPECT_TRUE(buttons.contains("&Apply"));
     for (const QString& text : buttons) EXPECT_FALSE(text.contains("Help")) << text.toStdString();
     EXPECT_FALSE(PendingQuit());
+}
+
+TEST(QtSheet, KeysGoToThePageBeforeNormalProcessing) {
+    struct CKeyPage : CPropertyPage {
+        using CPropertyPage::CPropertyPage;
+        bool PreTranslateKeyDown(const KeyPress& key) override {
+            keys.push_back(key);
+            return false;
+        }
+        std::vector<KeyPress> keys;
+    } page(SampleTemplate("System", 10));
+    CPropertySheet sheet;
+    sheet.AddPage(&page);
+    struct CUser : CWindow {
+        std::function<void()> act;
+        intptr_t OnMessage(uint32_t, uintptr_t, intptr_t) override {
+            act();
+            return 0;
+        }
+    } user;
+    user.act = [&] {
+        QWidget* window = QtBackend().Widget(sheet, 0);
+        QKeyEvent lock(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &lock);
+        QCoreApplication::sendEvent(window, &escape);  // Cancel, as on the station PCs
+    };
+    user.Post(kUserMessage);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_EQ(page.keys.size(), 1u);
+    EXPECT_EQ(page.keys[0].key, 'L');
+    EXPECT_TRUE(page.keys[0].ctrl);
+    EXPECT_TRUE(page.keys[0].alt);
+    EXPECT_FALSE(page.keys[0].shift);
 }

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/DeviceNotify.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompter.h"
 #include "tests/qt/QtStation.h"
@@ -80,4 +83,45 @@ TEST(QtLoop, QuitRequestUnderAMessageBoxClosesItWithTheSafeAnswer) {
     EXPECT_EQ(TakeQuitCode(), 0);
     for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<QMessageBox*>(widget) && widget->isVisible());
     window.StopTimer(2);
+}
+
+TEST(QtLoop, RemovalNoticeFromAnotherThreadWakesTheLoop) {
+    CRecorder window;
+    uintptr_t registration = RegisterHandleNotice(&window, 0x42);
+    ASSERT_NE(registration, 0u);
+    std::thread library([] { NotifyHandleRemoved(0x42); });
+    EXPECT_EQ(RunLoopUntil([&] { return !window.received.empty(); }, Clock().NowMs() + 5000), LoopEnd::Done);
+    library.join();
+    ASSERT_EQ(window.received.size(), 1u);
+    EXPECT_EQ(window.received[0], (std::pair<uint32_t, uintptr_t>{kDeviceChangeMessage, kDeviceRemoveComplete}));
+    UnregisterHandleNotice(registration);
+}
+
+TEST(QtBackend, RunsOffScreenOnlyWithoutADisplay) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* platform;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "offscreen"},
+        {"", "", nullptr, "offscreen"},
+        {":0", nullptr, nullptr, nullptr},
+        {nullptr, "wayland-0", nullptr, nullptr},
+        {nullptr, nullptr, "xcb", "xcb"},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        set("DISPLAY", c.display);
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("QT_QPA_PLATFORM", c.platform);
+        qt::ChooseOffscreenWithoutDisplay();
+        const char* chosen = std::getenv("QT_QPA_PLATFORM");
+        EXPECT_EQ(chosen ? std::string(chosen) : std::string("(none)"), c.chosen ? c.chosen : "(none)");
+    }
+    set("QT_QPA_PLATFORM", "offscreen");
 }
