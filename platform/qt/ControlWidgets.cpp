@@ -10,13 +10,15 @@ void CStaticText::SetPicture(const QImage& image) {
     update();
 }
 
-void CStaticText::paintEvent(QPaintEvent* event) {
-    if (picture.isNull()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
+bool PaintPicture(QWidget& widget, const QImage& picture) {
+    if (picture.isNull()) return false;
+    QPainter painter(&widget);
     painter.drawImage(0, 0, picture);
+    return true;
+}
+
+void CStaticText::paintEvent(QPaintEvent* event) {
+    if (!PaintPicture(*this, picture)) QLabel::paintEvent(event);
 }
 
 CProgressBar::CProgressBar(bool smooth, QWidget* parent) : QWidget(parent), smooth(smooth) {}

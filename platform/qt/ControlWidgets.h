@@ -8,6 +8,9 @@
 
 namespace platform::qt {
 
+// Paints `picture` over the whole widget at (0, 0); false when there is none yet.
+bool PaintPicture(QWidget& widget, const QImage& picture);
+
 class CStaticText : public QLabel {
 public:
     using QLabel::QLabel;

@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "platform/MessageQueue.h"
+#include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Text.h"
 
 namespace platform::qt {
@@ -84,12 +84,7 @@ void CWindowFrame::mousePressEvent(QMouseEvent* event) { PostMouse(kLeftButtonDo
 void CWindowFrame::mouseReleaseEvent(QMouseEvent* event) { PostMouse(kLeftButtonUp, event); }
 
 void CWindowFrame::paintEvent(QPaintEvent* event) {
-    if (picture.isNull()) {
-        QWidget::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, picture);
+    if (!PaintPicture(*this, picture)) QWidget::paintEvent(event);
 }
 
 void CWindowFrame::contextMenuEvent(QContextMenuEvent* event) {

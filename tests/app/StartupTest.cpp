@@ -91,35 +91,30 @@ TEST(Startup, DeclarationFlagDecidesWhetherToAsk) {
     }
 }
 
-TEST(Startup, DenyEndsWithExitCode0AndNoPage) {
-    CStation station;
-    CUpdateApp app(Pages(1));
-    Size client{594, 521};
-    CDeclarationUser user(station.backend, app.declaration,
-                          {At(DeclarationInput::Down, declaration::DenyButton(client)),
-                                         At(DeclarationInput::Up, declaration::DenyButton(client))});
+TEST(Startup, DenyEndsWithExitCode0AndNoPageAcceptRunsThePageToItsQuitCode) {
+    struct Case {
+        Rect (*button)(Size);
+        int exitCode;
+        const char* debugLine;
+        int pages;
+    };
+    for (const Case& c : {Case{declaration::DenyButton, 0, "Deny: 0\r\n", 0},
+                          Case{declaration::AcceptButton, 1, "Accept: 1\r\n", 1}}) {
+        SCOPED_TRACE(c.debugLine);
+        CStation station;
+        CUpdateApp app(Pages(1));
+        Rect button = c.button(Size{594, 521});
+        CDeclarationUser user(station.backend, app.declaration,
+                              {At(DeclarationInput::Down, button), At(DeclarationInput::Up, button)});
 
-    EXPECT_EQ(app.InitInstance(), 0);
-    user.Finish();
-    EXPECT_TRUE(station.Logged("Deny: 0\r\n"));
-    EXPECT_FALSE(station.Logged("Accept: 1\r\n"));
-    EXPECT_EQ(CQuittingPage::initialised, 0);
-    EXPECT_TRUE(station.backend.ScriptedPrompter().Prompts().empty());
-}
-
-TEST(Startup, AcceptingRunsThePageAndItsQuitCodeEndsTheProcess) {
-    CStation station;
-    CUpdateApp app(Pages(1));
-    Size client{594, 521};
-    CDeclarationUser user(station.backend, app.declaration,
-                          {At(DeclarationInput::Down, declaration::AcceptButton(client)),
-                                         At(DeclarationInput::Up, declaration::AcceptButton(client))});
-
-    EXPECT_EQ(app.InitInstance(), 1);
-    user.Finish();
-    EXPECT_TRUE(station.Logged("Accept: 1\r\n"));
-    EXPECT_EQ(CQuittingPage::initialised, 1);
-    EXPECT_FALSE(PendingQuit());
+        EXPECT_EQ(app.InitInstance(), c.exitCode);
+        user.Finish();
+        EXPECT_TRUE(station.Logged(c.debugLine));
+        EXPECT_EQ(station.Logged("Deny: 0\r\n") + station.Logged("Accept: 1\r\n"), 1);
+        EXPECT_EQ(CQuittingPage::initialised, c.pages);
+        EXPECT_TRUE(station.backend.ScriptedPrompter().Prompts().empty());
+        EXPECT_FALSE(PendingQuit());
+    }
 }
 
 TEST(Startup, ClosingTheWindowWithoutAQuitRequestExitsWith0) {

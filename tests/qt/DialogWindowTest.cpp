@@ -49,6 +49,19 @@ void ExpectNear(const QRect& actual, const QRect& expected) {
     EXPECT_NEAR(actual.height(), expected.height(), 1);
 }
 
+// Runs a test's action when its message arrives, inside the modal run.
+class CAction : public CWindow {
+public:
+    explicit CAction(std::function<void()> act) : act(std::move(act)) {}
+    intptr_t OnMessage(uint32_t, uintptr_t, intptr_t) override {
+        act();
+        return 0;
+    }
+
+private:
+    std::function<void()> act;
+};
+
 }  // namespace
 
 TEST(QtDialog, ControlsSitWhereTheTemplatePutsThemInTheDialogFont) {
@@ -116,14 +129,7 @@ TEST(QtSheet, HasOkCancelAndApplyButNoHelpAndEndsOnCancel) {
     QStringList buttons;
     QString tab;
     // Look at the sheet while it runs, then press Cancel as a user would.
-    struct CLooker : CWindow {
-        std::function<void()> look;
-        intptr_t OnMessage(uint32_t, uintptr_t, intptr_t) override {
-            look();
-            return 0;
-        }
-    } looker;
-    looker.look = [&] {
+    CAction looker([&] {
         QWidget* window = QtBackend().Widget(sheet, 0);
         for (QPushButton* button : window->findChildren<QPushButton*>()) {
             if (button->isVisible()) buttons << button->text();
@@ -133,7 +139,7 @@ TEST(QtSheet, HasOkCancelAndApplyButNoHelpAndEndsOnCancel) {
         for (QPushButton* button : window->findChildren<QPushButton*>()) {
             if (button->text() == "Cancel") button->click();
         }
-    };
+    });
     looker.Post(kUserMessage);
     answer = sheet.DoModal();
     EXPECT_EQ(answer, IDCANCEL);
@@ -156,20 +162,13 @@ TEST(QtSheet, KeysGoToThePageBeforeNormalProcessing) {
     } page(SampleTemplate("System", 10));
     CPropertySheet sheet;
     sheet.AddPage(&page);
-    struct CUser : CWindow {
-        std::function<void()> act;
-        intptr_t OnMessage(uint32_t, uintptr_t, intptr_t) override {
-            act();
-            return 0;
-        }
-    } user;
-    user.act = [&] {
+    CAction user([&] {
         QWidget* window = QtBackend().Widget(sheet, 0);
         QKeyEvent lock(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &lock);
         QCoreApplication::sendEvent(window, &escape);  // Cancel, as on the station PCs
-    };
+    });
     user.Post(kUserMessage);
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     ASSERT_EQ(page.keys.size(), 1u);
