@@ -161,8 +161,8 @@ void CQtBackend::ShowCentred(QWidget* frame) {
 void CQtBackend::DialogCreated(CDialog& dialog) {
     OnGui([&] {
         Entry& entry = entries[&dialog];
-        if (auto* page = dynamic_cast<CPropertyPage*>(&dialog)) {
-            if (Entry* sheet = SheetOf(*page)) {
+        if (auto* page = dynamic_cast<CPropertyPage*>(&dialog); page && page->Sheet()) {
+            if (Entry* sheet = Find(page->Sheet()); sheet && sheet->tabs) {
                 entry.dialog = BuildDialogBody(dialog, nullptr);
                 sheet->tabs->addTab(entry.dialog.body, ToQString(page->Template().caption));
                 ShowCentred(sheet->frame);
@@ -182,16 +182,6 @@ void CQtBackend::DialogCreated(CDialog& dialog) {
         frame->setWindowIcon(ProgramIcon(dialog.Icon()));
         ShowCentred(frame);
     });
-}
-
-CQtBackend::Entry* CQtBackend::SheetOf(const CPropertyPage& page) {
-    for (auto& [window, entry] : entries) {
-        auto* sheet = dynamic_cast<const CPropertySheet*>(window);
-        if (!sheet || !entry.tabs) continue;
-        const auto& pages = sheet->Pages();
-        if (std::find(pages.begin(), pages.end(), &page) != pages.end()) return &entry;
-    }
-    return nullptr;
 }
 
 void CQtBackend::SheetCreated(CPropertySheet& sheet) {

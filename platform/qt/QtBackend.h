@@ -70,7 +70,6 @@ private:
     void KeepScreenAlive(const std::function<bool()>& ended);
     Entry* Find(const CWindow* window);
     QWidget* Shown(const CWindow& window);
-    Entry* SheetOf(const CPropertyPage& page);
     void ShowCentred(QWidget* frame);
 
     int argc;

@@ -18,6 +18,4 @@ QString ToDisplayText(const std::string& text) {
     return shown;
 }
 
-std::string FromQString(const QString& text) { return text.toStdString(); }
-
 }  // namespace platform::qt

@@ -9,6 +9,5 @@ namespace platform::qt {
 QString ToQString(const std::string& text);
 // Line breaks as the programs write them ("\r\n") become plain line feeds.
 QString ToDisplayText(const std::string& text);
-std::string FromQString(const QString& text);
 
 }  // namespace platform::qt
