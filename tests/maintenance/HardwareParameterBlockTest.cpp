@@ -1,15 +1,9 @@
-// The hardware parameter block's check value and the all-or-nothing file write.
+// The hardware parameter block's check value, which depends on the used length.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "update/maintenance/AtomicFile.h"
 #include "update/maintenance/HardwareParameterBlock.h"
 
 using maintenance::HardwareParameterBlock;
-namespace fs = std::filesystem;
 
 TEST(HardwareParameterBlock, CheckValueFollowsTheUsedLength) {
     struct Case { uint16_t length; uint16_t check; bool valid; };
@@ -39,29 +33,4 @@ TEST(HardwareParameterBlock, CheckValueSumsUpToLastUsedByte) {
     block.Seal();
     EXPECT_EQ(block.Word(HardwareParameterBlock::kCheckOffset), static_cast<uint16_t>(0x55 + 2042 * 0xFF));
     EXPECT_TRUE(block.IsValid());
-}
-
-class AtomicFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("tervex-atomic-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
-};
-
-TEST_F(AtomicFile, ReplacesTheFileWholeAndLeavesNoTemporary) {
-    const fs::path target = folder / "log.chk";
-    const std::vector<uint8_t> first(1028, 0x11), second{1, 2, 3};
-    ASSERT_TRUE(maintenance::WriteFileAtomically(target.string(), first));
-    ASSERT_TRUE(maintenance::WriteFileAtomically(target.string(), second));
-    std::ifstream in(target, std::ios::binary);
-    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), second);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-}
-
-TEST_F(AtomicFile, FailsWhenTheFolderIsMissing) {
-    const std::vector<uint8_t> data(4, 0);
-    EXPECT_FALSE(maintenance::WriteFileAtomically((folder / "gone" / "log.chk").string(), data));
 }

@@ -167,6 +167,17 @@ TEST_F(ParameterCompare, SecondRunInTheSameSecondReplacesTheLog) {
     EXPECT_EQ(FilesInFolder(), 2u);  // the reference and one log, no temporary file
 }
 
+TEST_F(ParameterCompare, RegisterLogThatCannotBeWrittenIsReportedAndTheRewriteGoesOn) {
+    fs::create_directory(Log());  // the log's name is taken by a folder
+    ParameterFile reference = ControllerSets();
+    reference.parameters[0x41] += 1;
+    WriteReference(reference);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_TRUE(Debugged("[TervexUpdate] Write NG File Fail !\r\n"));
+    EXPECT_EQ(ControllerSets().parameters[0x41], reference.parameters[0x41]);
+    EXPECT_EQ(FilesInFolder(), 2u);  // the reference and the folder, no temporary file
+}
+
 TEST_F(ParameterCompare, FailedReadIsLoggedAndTheRunGoesOn) {
     const ParameterFile reference = ControllerSets();
     WriteReference(reference);

@@ -1,11 +1,10 @@
 // Comparison of the controller's parameter words and frequency table with the
 // reference file, and the rewrite of a set that differs.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "device/CtlBridge.h"
+#include "platform/system/FileText.h"
 #include "platform/system/ProgramPath.h"
 #include "update/maintenance/Maintenance.h"
 #include "update/maintenance/StepReport.h"
@@ -53,26 +52,21 @@ CheckWords ReadControllerSets(const CMaintenanceContext& page) {
 // file shorter than the layout counts as unusable: comparing it would rewrite the
 // controller with words that were never read.
 std::optional<ParameterFile> ReadReference(const CMaintenanceContext& page) {
-    const std::string& name = page.settings.reg;
-    const std::string path = platform::BesideProgram(name);
-    std::error_code error;
-    std::ifstream in;
-    if (!name.empty() && std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
+    std::string content;
+    int error = 0;
+    if (page.settings.reg.empty() || !platform::ReadWholeFile(platform::BesideProgram(page.settings.reg), content, error)) {
         DebugLine("Compare File Not Found !");
         return std::nullopt;
     }
-    std::array<uint8_t, ParameterFile::kSize> bytes{};
-    in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
-    const auto got = static_cast<size_t>(in.gcount());
-    if (got < bytes.size()) {
-        const std::string line = "Compare File Too Short (" + std::to_string(got) + " of " +
-                                 std::to_string(bytes.size()) + " bytes), Not Compared !";
+    if (content.size() < ParameterFile::kSize) {
+        const std::string line = "Compare File Too Short (" + std::to_string(content.size()) + " of " +
+                                 std::to_string(ParameterFile::kSize) + " bytes), Not Compared !";
         DebugLine(line);
         LogLine(page, line);
         return std::nullopt;
     }
-    return ParameterFile::Decode(bytes);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(content.data());
+    return ParameterFile::Decode(std::span<const uint8_t, ParameterFile::kSize>(bytes, ParameterFile::kSize));
 }
 
 bool Equal(std::span<const uint16_t> a, std::span<const uint16_t> b) { return std::ranges::equal(a, b); }
