@@ -9,7 +9,12 @@ namespace {
 using ProcedureTest = EngineTest;
 
 const std::string kLoadLines = "[TervexUpdate] Load Image.\r\n[TervexUpdate] Auto run preload image\r\n";
-const std::string kResetAndFinish =
+const std::string kEraseToReset =
+    "[TervexUpdate] Erase device success\r\n"
+    "[TervexUpdate] Download Image.\r\n"
+    "[TervexUpdate] Download Image success, Wait PnP\r\n"
+    "[TervexUpdate] Reset Controller.\r\n"
+    "[TervexUpdate] Reset parameters\r\n"
     "[TervexUpdate] Reset parameters success\r\n"
     "[TervexUpdate] Firmware Update Success!\r\n";
 
@@ -21,13 +26,8 @@ TEST_F(ProcedureTest, BlockImageUpdateEndsVerifiedWithExitCodeOne) {
     EXPECT_EQ(RunToQuit(), 1);
     EXPECT_EQ(page->resultLog,
               kLoadLines + kPresetImage + "\r\n" +
-                  "[TervexUpdate] TVC3500\r\n"
-                  "[TervexUpdate] Erase device success\r\n"
-                  "[TervexUpdate] Download Image.\r\n"
-                  "[TervexUpdate] Download Image success, Wait PnP\r\n"
-                  "[TervexUpdate] Reset Controller.\r\n"
-                  "[TervexUpdate] Reset parameters\r\n" +
-                  kResetAndFinish +
+                  "[TervexUpdate] TVC3500\r\n" +
+                  kEraseToReset +
                   "[TervexUpdate] Set report mode: 0x06\r\n"
                   "Check Model / Version / CRC\r\n"
                   "Model: R3503-66 Pass\r\n"
@@ -62,13 +62,8 @@ TEST_F(ProcedureTest, DirectoryImageUpdateEndsVerifiedWithExitCodeOne) {
               kLoadLines +
                   "panel.34p\r\n"
                   "[TervexUpdate] TVC3400\r\n"
-                  "[TervexUpdate] Load image success\r\n"
-                  "[TervexUpdate] Erase device success\r\n"
-                  "[TervexUpdate] Download Image.\r\n"
-                  "[TervexUpdate] Download Image success, Wait PnP\r\n"
-                  "[TervexUpdate] Reset Controller.\r\n"
-                  "[TervexUpdate] Reset parameters\r\n" +
-                  kResetAndFinish +
+                  "[TervexUpdate] Load image success\r\n" +
+                  kEraseToReset +
                   "[TervexUpdate] Set report mode: 0x04\r\n"
                   "Check Model / Version / CRC\r\n"
                   "Model: LYRAN3400 Pass\r\n"

@@ -11,16 +11,9 @@
 
 using namespace update_page;
 
-int CUpdatePage::DownloadBlockImage() {
-    platform::CWaitCursor waitCursor;
-    SetProgressPos(kDownloadProgress, 0);
-    SetProgressStep(kDownloadProgress, 1);
-    texts.downloadPercent = engine::PercentText(0);
-    EnableControl(kLoadImageButton, false);
+int CUpdatePage::PrepareLoaderFlash(platform::BoxIcon icon, std::string_view eraseFailLine) {
     SetEraseProgress(4, 50);
     ShowTexts();
-
-    const platform::BoxIcon icon = platform::BoxIcon::Warning;
     if (!deviceHandle) return engine::StepError(*this, "Device Error!", "Message", "Device Error!", icon);
     if (!device::DevIAPQueryReady(deviceHandle))
         return engine::StepError(*this, "Query Loader Ready Fail!\r\nPlease try again.", "Error!",
@@ -28,10 +21,20 @@ int CUpdatePage::DownloadBlockImage() {
     SetEraseProgress(5, 75);
     ShowTexts();
     if (!device::DevIAPEraseFirmware(deviceHandle))
-        return engine::StepError(*this, "Erase Firmware Fail!\r\nPlease try again.", "Error!",
-                                 "Flash Erase Firmware Fail!", icon);
+        return engine::StepError(*this, "Erase Firmware Fail!\r\nPlease try again.", "Error!", eraseFailLine, icon);
     SetEraseProgress(6, 100);
     ShowTexts();
+    return 1;
+}
+
+int CUpdatePage::DownloadBlockImage() {
+    platform::CWaitCursor waitCursor;
+    SetProgressPos(kDownloadProgress, 0);
+    SetProgressStep(kDownloadProgress, 1);
+    texts.downloadPercent = engine::PercentText(0);
+    EnableControl(kLoadImageButton, false);
+    const platform::BoxIcon icon = platform::BoxIcon::Warning;
+    if (!PrepareLoaderFlash(icon, "Flash Erase Firmware Fail!")) return 0;
 
     // A section that fails stops itself only: the controller's checksum check decides.
     const image::BlockImageArea& block = loadedImage->block;

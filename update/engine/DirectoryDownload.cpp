@@ -54,19 +54,7 @@ bool SendDirectoryRecords(CUpdatePage& page, std::span<const image::FirmwareReco
 }  // namespace
 
 int CUpdatePage::DownloadDirectoryImage() {
-    SetEraseProgress(4, 50);
-    ShowTexts();
-    if (!deviceHandle) return engine::StepError(*this, "Device Error!", "Message", "Device Error!", kNoIcon);
-    if (!device::DevIAPQueryReady(deviceHandle))
-        return engine::StepError(*this, "Query Loader Ready Fail!\r\nPlease try again.", "Error!",
-                                 "Query Loader Ready Fail!", kNoIcon);
-    SetEraseProgress(5, 75);
-    ShowTexts();
-    if (!device::DevIAPEraseFirmware(deviceHandle))
-        return engine::StepError(*this, "Erase Firmware Fail!\r\nPlease try again.", "Error!", "Erase Firmware Fail!",
-                                 kNoIcon);
-    SetEraseProgress(6, 100);
-    ShowTexts();
+    if (!PrepareLoaderFlash(kNoIcon, "Erase Firmware Fail!")) return 0;
 
     const image::DirectoryImageArea& directory = loadedImage->directory;
     const std::span<const image::FirmwareRecord> mainRecords = directory.MainRecords();

@@ -26,6 +26,7 @@
 #include "platform/Canvas.h"
 #include "platform/Dialog.h"
 #include "platform/DeviceNotify.h"
+#include "platform/Prompter.h"
 #include "update/image/ControllerFamily.h"
 #include "update/image/ImageInfo.h"
 #include "update/image/LoadedImage.h"
@@ -124,6 +125,9 @@ public:
 
     // ---- Erase, download and verify (update/engine/) ----
     int EraseThroughLoader();
+    // Loader ready and flash erased, the erase bar moving to its end; 0 after a failure,
+    // told with `icon` and logged with the erase line of the layout.
+    int PrepareLoaderFlash(platform::BoxIcon icon, std::string_view eraseFailLine);
     int DownloadBlockImage();
     void DownloadSection(std::span<const image::FirmwareRecord> records);
     int DownloadDirectoryImage();
