@@ -74,11 +74,14 @@ int ChannelCounts(Ordinal ordinal, DeviceHandle handle, int8_t* rows, int8_t* co
     return 1;
 }
 
-uint32_t Listen(DeviceHandle handle, Listener listener, void* context, ReportCallback callback) {
+uint32_t Listen(DeviceHandle handle, Listener listener, void* context, ReportCallback callback, uint8_t code = 0,
+                uint8_t subCode = 0) {
     if (!callback) return 0;
     Registration registration;
     registration.handle = handle;
     registration.listener = listener;
+    registration.code = code;
+    registration.subCode = subCode;
     registration.context = context;
     registration.callback = callback;
     return Lib().Register(registration);
@@ -274,14 +277,7 @@ int DevStartMutualTest(DeviceHandle handle, uint8_t mode, uint16_t option1, uint
 
 uint32_t DevRegisterReportCallback(DeviceHandle handle, uint8_t code, uint8_t subCode, void* context,
                                    ReportCallback callback) {
-    if (!callback) return 0;
-    Registration registration;
-    registration.handle = handle;
-    registration.code = code;
-    registration.subCode = subCode;
-    registration.context = context;
-    registration.callback = callback;
-    return Lib().Register(registration);
+    return Listen(handle, Listener::Report, context, callback, code, subCode);
 }
 
 uint32_t DevRegisterReportMessage(DeviceHandle handle, platform::CWindow* window, uint8_t code, uint32_t message) {

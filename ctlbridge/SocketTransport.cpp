@@ -1,7 +1,6 @@
 #include "ctlbridge/SocketTransport.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "platform/DebugOutput.h"
+#include "simulator/Socket.h"
 
 namespace ctlbridge {
 namespace {
@@ -39,20 +39,8 @@ void CSocketTransport::SetHandlers(EventHandler event, LossHandler loss) {
 }
 
 bool CSocketTransport::Connect(std::string& why) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        why = "socket path too long: " + path;
-        return false;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socketFd < 0 || ::connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        why = "cannot reach the controller simulator at " + path + " (" + std::strerror(errno) +
-              "); is 'tervex-ctlsim serve' running?";
-        if (socketFd >= 0) ::close(socketFd);
-        return false;
-    }
+    int socketFd = sim::ConnectSocket(path, why);
+    if (socketFd < 0) return false;
     if (reader.joinable()) reader.join();
     fd = socketFd;
     lost = false;

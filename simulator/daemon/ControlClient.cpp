@@ -1,7 +1,8 @@
 #include "simulator/daemon/ControlClient.h"
 
+#include "simulator/Socket.h"
+
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,19 +15,8 @@ CControlClient::~CControlClient() {
 }
 
 bool CControlClient::Connect(const std::string& path, std::string& why) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        why = "socket path too long: " + path;
-        return false;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        why = "no controller simulator at " + path + " (" + std::strerror(errno) + "); start 'tervex-ctlsim serve'";
-        return false;
-    }
-    return true;
+    fd = ConnectSocket(path, why);
+    return fd >= 0;
 }
 
 bool CControlClient::Call(const Request& request, Reply& reply, std::string& why) {

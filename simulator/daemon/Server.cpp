@@ -1,5 +1,7 @@
 #include "simulator/daemon/Server.h"
 
+#include "simulator/Socket.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -12,14 +14,6 @@
 
 namespace sim {
 namespace {
-
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
 
 struct Connection {
     int fd;
@@ -41,7 +35,7 @@ CSimServer::~CSimServer() {
 
 bool CSimServer::Listen(std::string& why) {
     sockaddr_un address;
-    if (!FillAddress(path, address)) {
+    if (!SocketAddress(path, address)) {
         why = "socket path too long: " + path;
         return false;
     }

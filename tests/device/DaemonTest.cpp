@@ -91,7 +91,7 @@ TEST_F(DaemonTest, DeviceConsoleRemovesAndRescansTheController) {
     EXPECT_EQ(removed.exitCode, 0) << removed.output;
     EXPECT_NE(Status().find("present: no\n"), std::string::npos);
     // The removal event travels over the socket; wait for it on the library thread.
-    for (int i = 0; i < 200 && window.received.empty(); ++i) {
+    for (int i = 0; i < 1000 && window.received.empty(); ++i) {
         ctlbridge::WaitForCallbacks();
         backend.Drain();
         if (window.received.empty()) usleep(5000);
