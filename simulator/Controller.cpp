@@ -143,16 +143,19 @@ Outcome CSimController::Identity(const Request& request) {
         reply.data[14] = running && verified ? 1 : 0;
         return Done(reply);
     }
-    case Ordinal::DevWriteControlByte:
-        controlByte = static_cast<uint8_t>(Arg(request, 0));
+    case Ordinal::DevWriteControlByte: {
+        int64_t value = Arg(request, 0);
+        controlStage = value == 0 ? 1 : (value == 1 && controlStage >= 1 ? 2 : 0);
         return Done(true);
+    }
     case Ordinal::DevIAPQueryVersion: {
+        if (LoaderLocked()) return Done(false);
         Reply reply = Reply::Ok();
         reply.values = {family->loaderMajor, family->loaderMinor};
         return Done(reply);
     }
     default:  // DevIAPQuerySupport
-        return Done(spec.updateSupported);
+        return Done(spec.updateSupported && !LoaderLocked());
     }
 }
 
@@ -176,7 +179,7 @@ Outcome CSimController::Loader(const Request& request) {
     default:
         break;
     }
-    if (!bootLoader) return Done(false);  // the rest is the boot loader's
+    if (!bootLoader || LoaderLocked()) return Done(false);  // the rest is the boot loader's
     switch (Op(request)) {
     case Ordinal::DevIAPQueryReady:
         loaderReady = true;
@@ -217,6 +220,7 @@ Outcome CSimController::Restart() {
     bootLoader = !appValid;
     loader = CBootLoader();
     loaderReady = false;
+    controlStage = 0;
     accessMode = 0;
     sentKey.clear();
     return Outcome{Reply::Ok(), {}, true};

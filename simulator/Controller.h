@@ -69,6 +69,8 @@ private:
     Outcome Restart();
     Event ModeReport() const;
     bool AccessOpen() const { return accessMode & 0x8000; }
+    // The 31FC boot loader answers loader requests only after the control bytes 0, then 1.
+    bool LoaderLocked() const { return bootLoader && spec.variant31FC && controlStage < 2; }
 
     const FamilyInfo* family;
     ControllerSpec spec;
@@ -85,7 +87,8 @@ private:
     CCompanionChips chips;
     CPanel panel;
     std::optional<std::array<uint8_t, 52>> updateRecord;
-    uint8_t reportMode = 1, operatingMode = 0, controlByte = 0;
+    uint8_t reportMode = 1, operatingMode = 0;
+    int controlStage = 0;  // 1 after control byte 0, 2 after 0 then 1
     uint16_t accessMode = 0, option = 0x00A5;
     bool dacCalibrated = false, panelCalibrated = false;
 };

@@ -63,6 +63,24 @@ TEST(ControllerIdentity, KindModeAndStatusLayoutFollowTheFamily) {
     }
 }
 
+class Variant31FCTest : public LibraryTest {
+protected:
+    Variant31FCTest() : LibraryTest(Spec(3100, [](auto& s) { s.bootLoader = s.variant31FC = true; })) {}
+};
+
+TEST_F(Variant31FCTest, LoaderAnswersOnlyAfterTheControlBytesZeroThenOne) {
+    DeviceHandle handle = Discover();
+    ASSERT_EQ(GetDevKind(handle, {}), 9);
+    uint8_t major = 0, minor = 0;
+    EXPECT_EQ(DevIAPQueryVersion(handle, &major, &minor), 0);
+    EXPECT_EQ(DevWriteControlByte(handle, 1), 1);
+    EXPECT_EQ(DevIAPQuerySupport(handle), 0) << "1 alone does not unlock";
+    EXPECT_EQ(DevWriteControlByte(handle, 0), 1);
+    EXPECT_EQ(DevWriteControlByte(handle, 1), 1);
+    EXPECT_EQ(DevIAPQueryVersion(handle, &major, &minor), 1);
+    EXPECT_EQ(DevIAPQueryReady(handle), 1);
+}
+
 TEST_F(ControllerTest, BuffersAndHandlesAreCheckedBeforeAnythingIsSent) {
     DeviceHandle handle = Discover();
     uint8_t small[8] = {};
