@@ -87,6 +87,8 @@ void CSocketTransport::Read(int socketFd) {
             break;
         }
     }
+    platform::DebugOutput("CtlBridge: the connection to the controller simulator at " + path +
+                          " ended; every open controller handle is gone\r\n");
     {
         std::lock_guard<std::mutex> lock(mutex);
         lost = true;

@@ -15,6 +15,9 @@
 namespace sim {
 namespace {
 
+// Output kept for one client before the daemon gives up on it.
+constexpr size_t kMaxPending = 16 << 20;
+
 struct Connection {
     int fd;
     uint32_t client;
@@ -70,6 +73,10 @@ void CSimServer::Serve(const std::atomic<bool>& stop) {
                 connections.push_back(Connection{fd, 0, {}, {}});
                 Connection* added = &connections.back();
                 added->client = bus.AttachClient([added](const Event& event) {
+                    if (added->out.size() > kMaxPending) {
+                        added->closing = true;  // a client that stopped reading
+                        return;
+                    }
                     auto frame = EncodeEvent(event);
                     added->out.insert(added->out.end(), frame.begin(), frame.end());
                 });

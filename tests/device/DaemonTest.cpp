@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "ctlbridge/Bridge.h"
+#include "platform/DebugOutput.h"
 #include "tests/device/LibraryFixture.h"
 #include "tests/device/Programs.h"
 
@@ -15,7 +16,7 @@ class DaemonTest : public ::testing::Test {
 protected:
     DaemonTest()
         : socket("/tmp/tervex-device-test-" + std::to_string(getpid()) + ".sock"),
-          daemon(socket, {TERVEX_CTLSIM, "serve", "--delay", "200"}) {
+          daemon(std::make_unique<CDaemon>(socket, std::vector<std::string>{TERVEX_CTLSIM, "serve", "--delay", "200"})) {
         ctlbridge::UseSocket(socket);
     }
     ~DaemonTest() override { ctlbridge::UseTransport(nullptr); }
@@ -37,11 +38,11 @@ protected:
     }
 
     std::string socket;
-    CDaemon daemon;
+    std::unique_ptr<CDaemon> daemon;
 };
 
 TEST_F(DaemonTest, ProgramsInTurnWhileTheFirstClientStaysConnected) {
-    ASSERT_TRUE(daemon.Running());
+    ASSERT_TRUE(daemon->Running());
     DeviceHandle handle = Open();
     ASSERT_NE(handle, 0u);
     ASSERT_EQ(CloseHIDDevice(handle), 1);  // as the calibration tool does before it starts the update tool
@@ -107,6 +108,25 @@ TEST_F(DaemonTest, DeviceConsoleRemovesAndRescansTheController) {
     EXPECT_NE(Status().find("present: yes\n"), std::string::npos);
     EXPECT_EQ(Devcon({}).exitCode, 2);
     platform::UnregisterHandleNotice(registration);
+}
+
+TEST_F(DaemonTest, ADaemonThatGoesAwayTakesTheHandlesWithItAndANewOneIsFound) {
+    std::string log;
+    platform::SetDebugSink([&log](std::string_view line) { log += line; });
+    DeviceHandle handle = Open();
+    ASSERT_NE(handle, 0u);
+    daemon.reset();
+    EXPECT_EQ(DevIAPQuerySupport(handle), 0);
+    EXPECT_EQ(Open(), 0u);
+    daemon = std::make_unique<CDaemon>(socket, std::vector<std::string>{TERVEX_CTLSIM, "serve"});
+    ASSERT_TRUE(daemon->Running());
+    DeviceHandle again = Open();
+    EXPECT_NE(again, 0u);
+    EXPECT_EQ(DevIAPQuerySupport(again), 1);
+    ctlbridge::WaitForCallbacks();
+    platform::SetDebugSink({});
+    EXPECT_NE(log.find("connection to the controller simulator at " + socket + " ended"), std::string::npos) << log;
+    EXPECT_NE(log.find("no controller simulator at " + socket), std::string::npos) << log;
 }
 
 TEST(DeviceConsole, WithoutADaemonFailsWithAMessage) {
