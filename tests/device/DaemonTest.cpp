@@ -126,7 +126,21 @@ TEST_F(DaemonTest, ADaemonThatGoesAwayTakesTheHandlesWithItAndANewOneIsFound) {
     ctlbridge::WaitForCallbacks();
     platform::SetDebugSink({});
     EXPECT_NE(log.find("connection to the controller simulator at " + socket + " ended"), std::string::npos) << log;
-    EXPECT_NE(log.find("no controller simulator at " + socket), std::string::npos) << log;
+}
+
+TEST(LibraryWithoutDaemon, OperationsFailAndTheReasonIsLogged) {
+    std::string log;
+    platform::SetDebugSink([&log](std::string_view line) { log += line; });
+    ctlbridge::UseSocket("/tmp/tervex-device-test-nobody.sock");
+    HidDeviceRecord record{};
+    std::strcpy(record.devicePath, "\\\\?\\hid#vid_3a7d&pid_0e01&col02#x");
+    EXPECT_EQ(OpenHIDDevice(record), 0u);
+    EXPECT_EQ(OpenHIDDevice(record), 0u);
+    ctlbridge::UseTransport(nullptr);
+    platform::SetDebugSink({});
+    EXPECT_EQ(log, "CtlBridge: no controller simulator at /tmp/tervex-device-test-nobody.sock (No such file or directory); "
+                   "is 'tervex-ctlsim serve' running?\r\n")
+        << "said once, not at every poll";
 }
 
 TEST(DeviceConsole, WithoutADaemonFailsWithAMessage) {
