@@ -60,7 +60,8 @@ std::vector<uint8_t> Bytes(const void* data, size_t size) {
 template <typename Accept>
 int Enumerate(Ordinal ordinal, std::vector<int64_t> args, Accept accept) {
     sim::Reply reply = Send(ordinal, 0, std::move(args));
-    if (!reply.result && reply.data.empty()) return 0;
+    // A failed reply carries a reason text, never device entries: nothing to offer.
+    if (!reply.result) return 0;
     for (const sim::DeviceEntry& entry : sim::DecodeDevices(reply.data)) accept(entry);
     return 1;
 }

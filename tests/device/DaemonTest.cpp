@@ -128,7 +128,7 @@ TEST_F(DaemonTest, ADaemonThatGoesAwayTakesTheHandlesWithItAndANewOneIsFound) {
     EXPECT_NE(log.find("connection to the controller simulator at " + socket + " ended"), std::string::npos) << log;
 }
 
-TEST(LibraryWithoutDaemon, OperationsFailAndTheReasonIsLogged) {
+TEST(LibraryWithoutDaemon, OperationsAndEnumerationFailAndTheReasonIsLogged) {
     std::string log;
     platform::SetDebugSink([&log](std::string_view line) { log += line; });
     ctlbridge::UseSocket("/tmp/tervex-device-test-nobody.sock");
@@ -136,6 +136,14 @@ TEST(LibraryWithoutDaemon, OperationsFailAndTheReasonIsLogged) {
     std::strcpy(record.devicePath, "\\\\?\\hid#vid_3a7d&pid_0e01&col02#x");
     EXPECT_EQ(OpenHIDDevice(record), 0u);
     EXPECT_EQ(OpenHIDDevice(record), 0u);
+    int offered = 0;
+    EXPECT_EQ(EnumerateHidDevicesEx(&offered,
+                                    [](void* ctx, const char*, void*, uint32_t, uint32_t, uint16_t, uint16_t) {
+                                        ++*static_cast<int*>(ctx);
+                                        return 1;
+                                    }),
+              0);
+    EXPECT_EQ(offered, 0) << "the failure's reason text is no device list";
     ctlbridge::UseTransport(nullptr);
     platform::SetDebugSink({});
     EXPECT_EQ(log, "CtlBridge: no controller simulator at /tmp/tervex-device-test-nobody.sock (No such file or directory); "
