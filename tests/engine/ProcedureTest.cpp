@@ -1,6 +1,8 @@
 // The whole unattended update, step by step through the real page, the library and the
 // simulated controller: its log, its result file, its exit code and what the controller
 // holds afterwards.
+#include <fstream>
+
 #include "EngineFixture.h"
 
 namespace enginetest {
@@ -119,10 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Procedure, AlreadyDownloadedTest,
                                            AlreadyCase{"LoopTest", "LoopTest=1\r\nRetryCnt=3\r\n", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProcedureTest, WrongIdentityAfterTheUpdateEndsWithZeroAfterItsBox) {
+TEST_F(ProcedureTest, WrongIdentityAfterTheUpdateEndsWithZeroAfterItsBoxAndAFailFile) {
     bus.AddController(OlderR3503());
     PlacePresetImage();
     WriteSettings("TargetVersion1=03_T2\r\n");
+    std::ofstream(folder + "/FW_UpdateResult.txt") << "left by an earlier run: Pass\r\nTervexAutoUpdate Result: PASS!";
     Start();
 
     EXPECT_EQ(RunToQuit(), 0);
@@ -131,8 +134,9 @@ TEST_F(ProcedureTest, WrongIdentityAfterTheUpdateEndsWithZeroAfterItsBox) {
     EXPECT_EQ(Prompts().back().box.text, message);
     EXPECT_EQ(Prompts().back().box.icon, platform::BoxIcon::Error);
     EXPECT_EQ(page->ControlText(kStatusText), message);
-    EXPECT_TRUE(page->resultLog.ends_with(message));
-    EXPECT_FALSE(ResultFileExists());
+    const std::string failEnd = message + "\r\nTervexAutoUpdate Result: FAIL!";
+    EXPECT_TRUE(page->resultLog.ends_with(failEnd));
+    EXPECT_EQ(ResultFile(), "Model: R3503-66, FW Version: 03_T2, CRC: 0X85A0 Fail\r\n" + page->resultLog);
 }
 
 TEST_F(ProcedureTest, StepWithoutAControllerDoesNothing) {

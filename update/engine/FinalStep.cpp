@@ -59,6 +59,10 @@ void CUpdatePage::RunFinalStep() {
                                             " is different with Target Firmware!";
                 texts.statusLine = message;
                 resultLog += message;
+                // The result file is replaced here too, so a Pass left by an earlier run
+                // never stands beside the exit code of this failed one.
+                resultLog += "\r\nTervexAutoUpdate Result: FAIL!";
+                WriteResultFile();
                 ShowTexts();
                 platform::MessageBox(this, message, "TervexUpdate", platform::BoxIcon::Error);
                 platform::RequestQuit(0);
