@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real TervexAutoUpdate against the simulator daemon, in a station folder of its
 # own with a daemon of its own.
-#   update-e2e.sh SOURCE BIN STATION success|failure
+#   update-e2e.sh SOURCE BIN STATION success|failure|replug
 set -euo pipefail
 source "$1/scripts/station.sh"
 bin=$2 station=$3 case=$4
@@ -32,6 +32,25 @@ case $case in
     expect_in_result "[TervexUpdate] Update Error, Wait Retry!"
     [ "$(tail -c 30 "$station/FW_UpdateResult.txt")" = "TervexAutoUpdate Result: FAIL!" ] || fail "no FAIL line at the end"
     "$bin/tervex-ctlsim" record | grep -qx "status: failed" || fail "update record not marked failed"
+    ;;
+  replug)
+    # Left open (no automatic start): an unplug is noticed at once through the removal
+    # notice, and the controller is found again by the 3-second poll without an update.
+    printf 'AutoRun=0\r\n' >> "$station/TervexUpdate.ini"
+    QT_QPA_PLATFORM=offscreen "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 &
+    tool=$!
+    trap 'kill $tool 2> /dev/null || true; stop_simulator' EXIT
+    log_count() { tr -d '\r' < "$station/update.log" | grep -cF -- "$1" || true; }
+    wait_for() {  # wait_for TEXT COUNT SECONDS
+      for _ in $(seq $(($3 * 10))); do [ "$(log_count "$1")" -ge "$2" ] && return 0; sleep 0.1; done
+      fail "'$1' not seen $2 time(s) within $3 s"
+    }
+    wait_for "Check Current Controller Information." 1 20
+    "$bin/tervex-ctlsim" unplug > /dev/null
+    wait_for "[TervexUpdate] OnDeviceRemoved()" 1 3
+    "$bin/tervex-ctlsim" plug > /dev/null
+    wait_for "[TervexUpdate] EnumerateHidDevices...OK" 2 4
+    [ "$(log_count "Load Image.")" -eq 0 ] || fail "an update step ran after the controller came back"
     ;;
   *)
     echo "unknown case $case" >&2
