@@ -49,7 +49,7 @@ CSimController::CSimController(const ControllerSpec& given)
       spec(given),
       model(given.model.empty() ? DefaultModel(*family) : given.model),
       version(given.version.empty() ? DefaultVersion(*family) : given.version),
-      type(family->typeName),
+      type(family->displayName),
       crc(given.crc),
       bootLoader(given.bootLoader),
       appValid(!given.bootLoader),
@@ -60,7 +60,7 @@ CSimController::CSimController(const ControllerSpec& given)
 
 int CSimController::Kind() const {
     if (spec.unknownKind) return kUnknownKind;
-    if (!bootLoader) return family->appKind;
+    if (!bootLoader) return family->applicationKind;
     return spec.variant31FC ? kVariant31FCKind : family->loaderKind;
 }
 

@@ -33,7 +33,7 @@ std::string Clock(const uint8_t* bytes) {
 std::string CSimController::StatusText() const {
     std::string text;
     text += Line("kind", std::to_string(Kind()));
-    text += Line("family", std::to_string(family->family));
+    text += Line("family", std::to_string(family->number));
     text += Line("model", model);
     text += Line("type", type);
     text += Line("version", version);

@@ -7,30 +7,24 @@ namespace {
 
 // Application mode enumerates as the maker's product 0x0E01 (0x0E02 for the older
 // 3100/3400 lines); boot loaders enumerate under the loader identities.
+constexpr const device::FamilyFacts& Facts(int number) { return *device::FamilyFactsByNumber(number); }
+
 constexpr FamilyInfo kFamilies[] = {
-    {3100, 4, 2, 2, 1, "ZOVA", "ZOVA3100 Series", 0x0E02, kLegacyVendorId, 0x006E, false, false, true,
-     ParameterRule::Plus55, 1, 2},
-    {3400, 5, 1, 4, 3, "LYRAN", "ZOVA3400 Series", 0x0E02, kLegacyVendorId, 0x006F, false, false, true,
-     ParameterRule::PlusAA55, 1, 1},
-    {3500, 6, 3, 6, 5, "P3500-", "ZOVA3500 Series", 0x0E01, kMakerVendorId, 0x0F01, false, true, true,
-     ParameterRule::Plus55, 1, 2},
-    {6200, 8, 7, 8, 7, "P6200-", "ZOVA6200 Series", 0x0E01, kMakerVendorId, 0x0F01, false, true, true,
-     ParameterRule::Plus55, 1, 2},
-    {3510, 10, 3, 0, 0, "P3510-", "ZOVA3510 Series", 0x0E01, kMakerVendorId, 0x0F01, true, true, false,
-     ParameterRule::Plus55, 1, 4},
-    {6210, 11, 7, 0, 0, "P6210-", "ZOVA6210 Series", 0x0E01, kMakerVendorId, 0x0F01, true, true, false,
-     ParameterRule::Plus55, 1, 4},
-    {3520, 12, 3, 0, 0, "P3520-", "ZOVA3520 Series", 0x0E01, kMakerVendorId, 0x0F01, true, true, false,
-     ParameterRule::Plus55, 1, 4},
-    {6220, 13, 7, 0, 0, "P6220-", "ZOVA6220 Series", 0x0E01, kMakerVendorId, 0x0F01, true, true, false,
-     ParameterRule::Plus55, 1, 4},
+    {Facts(3100), 2, 2, 1, 0x0E02, kLegacyVendorId, 0x006E, false, true, ParameterRule::Plus55, 1, 2},
+    {Facts(3400), 1, 4, 3, 0x0E02, kLegacyVendorId, 0x006F, false, true, ParameterRule::PlusAA55, 1, 1},
+    {Facts(3500), 3, 6, 5, 0x0E01, kMakerVendorId, 0x0F01, true, true, ParameterRule::Plus55, 1, 2},
+    {Facts(6200), 7, 8, 7, 0x0E01, kMakerVendorId, 0x0F01, true, true, ParameterRule::Plus55, 1, 2},
+    {Facts(3510), 3, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
+    {Facts(6210), 7, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
+    {Facts(3520), 3, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
+    {Facts(6220), 7, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
 };
 
 }  // namespace
 
 const FamilyInfo* FindFamily(int family) {
     for (const FamilyInfo& info : kFamilies)
-        if (info.family == family) return &info;
+        if (info.number == family) return &info;
     return nullptr;
 }
 
@@ -40,12 +34,12 @@ const FamilyInfo* Families(int& count) {
 }
 
 std::string DefaultModel(const FamilyInfo& info) {
-    if (info.family == 3500) return "R3503-66";  // the station's own panel line
-    std::string code = std::to_string(info.family);
-    return std::string(info.modelPrefix) + (info.family < 3500 ? code : code.substr(0, 3) + "A");
+    if (info.number == 3500) return "R3503-66";  // the station's own panel line
+    std::string code = std::to_string(info.number);
+    return std::string(info.modelPrefix) + (info.number < 3500 ? code : code.substr(0, 3) + "A");
 }
 
-std::string DefaultVersion(const FamilyInfo& info) { return info.family == 3500 ? "02_T9" : "0.900"; }
+std::string DefaultVersion(const FamilyInfo& info) { return info.number == 3500 ? "02_T9" : "0.900"; }
 
 // Boot loaders of the companion-chip families name their chip line; older loaders
 // answer with the application's model.

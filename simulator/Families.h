@@ -1,25 +1,24 @@
 #pragma once
-// The controller families the simulator models: kinds in both modes, the mode codes of
-// the mode report, model-name prefixes, display names and USB identities.
+// The controller families the simulator models: the shared family facts plus the loader
+// kind, the mode codes of the mode report and the USB identities.
 #include <cstdint>
 #include <string>
+
+#include "device/ControllerFamilies.h"
 
 namespace sim {
 
 enum class ParameterRule { Plus55, PlusAA55 };
 
-struct FamilyInfo {
-    int family;               // 3100, 3400, ...
-    int appKind;              // kind reported in application mode
-    int loaderKind;           // kind reported in the boot loader
+// number, applicationKind, modelPrefix, displayName (the type the firmware reports) and
+// companionChips come from the shared facts.
+struct FamilyInfo : device::FamilyFacts {
+    int loaderKind;           // kind the boot loader enumerates with
     uint8_t appModeCode;      // byte 4 of the mode report; 0 when the family sends none
     uint8_t loaderModeCode;
-    const char* modelPrefix;  // how the family's model names begin
-    const char* typeName;     // the family display name the firmware reports as type
     uint16_t appProductId;
     uint16_t loaderVendorId;
     uint16_t loaderProductId;
-    bool companionChips;      // families with Tv8840 companion chips
     bool keepsUpdateRecord;   // the 3500 and 6200 lines and their successors
     bool hasDac;
     ParameterRule parameterRule;

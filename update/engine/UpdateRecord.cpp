@@ -2,22 +2,13 @@
 
 #include <algorithm>
 
+#include "device/ControllerFamilies.h"
 #include "platform/system/OsVersion.h"
 #include "update/image/CustomerNames.h"
 
 namespace engine {
 
 namespace {
-
-struct CodePrefix {
-    image::ControllerKind kind;
-    std::string_view prefix;
-};
-// Application kinds whose model name carries the model code after a family prefix.
-constexpr CodePrefix kCodePrefixes[] = {
-    {4, "ZOVA"}, {5, "LYRAN"}, {6, "P3500-"}, {8, "P6200-"},
-    {10, "P3510-"}, {11, "P6210-"}, {12, "P3520-"}, {13, "P6220-"},
-};
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -78,14 +69,15 @@ bool IsWindows7OrLater() {
 
 void ReadControllerCodes(UpdateRecord& record, image::ControllerKind kind, std::string_view modelName,
                          std::string_view versionName, size_t modelOffset, size_t versionOffset, size_t textOffset) {
-    const auto entry = std::find_if(std::begin(kCodePrefixes), std::end(kCodePrefixes),
-                                    [kind](const CodePrefix& p) { return p.kind == kind; });
-    if (entry == std::end(kCodePrefixes)) {
+    // An application kind's model name carries the model code after the family prefix.
+    const device::FamilyFacts* family = device::FamilyFactsByApplicationKind(kind);
+    if (family == nullptr) {
         StoreText(record, textOffset, "");
         return;
     }
-    if (modelName.find(entry->prefix) != std::string_view::npos)
-        StoreWord(record, modelOffset, ParseHex16(modelName.substr(std::min(entry->prefix.size(), modelName.size())), 4));
+    const std::string_view prefix = family->modelPrefix;
+    if (modelName.find(prefix) != std::string_view::npos)
+        StoreWord(record, modelOffset, ParseHex16(modelName.substr(std::min(prefix.size(), modelName.size())), 4));
     StoreWord(record, versionOffset, ParseHex16(versionName, 4));
     const size_t hyphen = versionName.find('-');
     StoreText(record, textOffset, hyphen == std::string_view::npos ? std::string_view() : versionName.substr(hyphen));

@@ -6,23 +6,25 @@
 namespace image {
 namespace {
 
+constexpr const device::FamilyFacts& Facts(int number) { return *device::FamilyFactsByNumber(number); }
+
 constexpr std::array<ControllerFamily, 8> kFamilies = {{
-    {3100, 4, 2, '1', ".tvxp", ImageLayout::Block, "ZOVA", "ZOVA3100 Series", "*.tvxp",
-     "[TervexUpdate] TVC3100\r\n", " (TVC3100)", "TVC3100 Firmware Image|*.tvxp|*.*|*.*||"},
-    {3400, 5, 1, '2', ".34p", ImageLayout::Directory, "LYRAN", "ZOVA3400 Series", "*.34p",
-     "[TervexUpdate] TVC3400\r\n", " (TVC3400)", "TVC3400 Firmware Image|*.34p|*.*|*.*||"},
-    {3500, 6, 3, '3', ".35p", ImageLayout::Block, "P3500-", "ZOVA3500 Series", "*.35p",
-     "[TervexUpdate] TVC3500\r\n", " (TVC3500)", "TVC3500 Firmware Image|*.35p|*.*|*.*||"},
-    {6200, 8, 7, '4', ".62p", ImageLayout::Block, "P6200-", "ZOVA6200 Series", "*.62p",
-     "[TervexUpdate] TVC6200\r\n", " (TVC6200)", "TVC6200 Firmware Image|*.62p|*.*|*.*||"},
-    {3510, 10, 14, '6', ".351p", ImageLayout::Block, "P3510-", "ZOVA3510 Series", "*.351p",
-     "[TervexUpdate] TVC3510\r\n", " (TVC3510)", "TVC3510 Firmware Image|*.351p|*.*|*.*||"},
-    {3520, 12, 16, '8', ".352p", ImageLayout::Block, "P3520-", "ZOVA3520 Series", "*.352p",
-     "[TervexUpdate] TVC3520\r\n", " (TVC3520)", "TVC3520 Firmware Image|*.352p|*.*|*.*||"},
-    {6210, 11, 15, '7', ".621p", ImageLayout::Block, "P6210-", "ZOVA6210 Series", "*.621p",
-     "[TervexUpdate] TVC6210\r\n", " (TVC6210)", "TVC6210 Firmware Image|*.621p|*.*|*.*||"},
-    {6220, 13, 17, '9', ".622p", ImageLayout::Block, "P6220-", "ZOVA6220 Series", "*.622p",
-     "[TervexUpdate] TVC6220\r\n", " (TVC6220)", "TVC6220 Firmware Image|*.622p|*.*|*.*||"},
+    {Facts(3100), ".tvxp", ImageLayout::Block, "*.tvxp", "[TervexUpdate] TVC3100\r\n", " (TVC3100)",
+     "TVC3100 Firmware Image|*.tvxp|*.*|*.*||"},
+    {Facts(3400), ".34p", ImageLayout::Directory, "*.34p", "[TervexUpdate] TVC3400\r\n", " (TVC3400)",
+     "TVC3400 Firmware Image|*.34p|*.*|*.*||"},
+    {Facts(3500), ".35p", ImageLayout::Block, "*.35p", "[TervexUpdate] TVC3500\r\n", " (TVC3500)",
+     "TVC3500 Firmware Image|*.35p|*.*|*.*||"},
+    {Facts(6200), ".62p", ImageLayout::Block, "*.62p", "[TervexUpdate] TVC6200\r\n", " (TVC6200)",
+     "TVC6200 Firmware Image|*.62p|*.*|*.*||"},
+    {Facts(3510), ".351p", ImageLayout::Block, "*.351p", "[TervexUpdate] TVC3510\r\n", " (TVC3510)",
+     "TVC3510 Firmware Image|*.351p|*.*|*.*||"},
+    {Facts(3520), ".352p", ImageLayout::Block, "*.352p", "[TervexUpdate] TVC3520\r\n", " (TVC3520)",
+     "TVC3520 Firmware Image|*.352p|*.*|*.*||"},
+    {Facts(6210), ".621p", ImageLayout::Block, "*.621p", "[TervexUpdate] TVC6210\r\n", " (TVC6210)",
+     "TVC6210 Firmware Image|*.621p|*.*|*.*||"},
+    {Facts(6220), ".622p", ImageLayout::Block, "*.622p", "[TervexUpdate] TVC6220\r\n", " (TVC6220)",
+     "TVC6220 Firmware Image|*.622p|*.*|*.*||"},
 }};
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,8 +1,10 @@
 #pragma once
-// The controller families: kinds, header codes, image extensions and every text the
-// update tool shows or logs for a family, kept in one table.
+// The controller families as the update tool sees them: the shared family facts plus
+// image extensions, layouts and every text the tool shows or logs for a family.
 #include <span>
 #include <string_view>
+
+#include "device/ControllerFamilies.h"
 
 namespace image {
 
@@ -14,15 +16,11 @@ inline constexpr ControllerKind k31FCLoaderKind = 9;
 
 enum class ImageLayout { Block, Directory };
 
-struct ControllerFamily {
-    int number;                       // 3100, 3400, ...
-    ControllerKind applicationKind;
-    ControllerKind bootLoaderKind;    // the loader kind the tool pairs with the family
-    char headerCode;                  // family code in a new-style block header
+// number, applicationKind, bootLoaderKind, headerCode, modelPrefix and displayName come
+// from the shared facts.
+struct ControllerFamily : device::FamilyFacts {
     std::string_view extension;       // lower case, with the dot
     ImageLayout layout;
-    std::string_view modelPrefix;     // start of the model name such a controller reports
-    std::string_view displayName;     // "ZOVA3500 Series"
     std::string_view initialFileName; // open-file dialog
     std::string_view updateLogLine;   // appended to the run log when such an image is chosen
     std::string_view titleLabel;      // appended to the window title
