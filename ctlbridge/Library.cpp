@@ -7,7 +7,6 @@
 #include "device/Reports.h"
 #include "platform/DebugOutput.h"
 #include "platform/DeviceNotify.h"
-#include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
 namespace ctlbridge {
@@ -125,9 +124,8 @@ bool Listens(const Registration& r, const sim::Event& event) {
 // A report message carries its own copy of the report, alive until the window has
 // handled it; a window that is gone by then gets nothing.
 void PostReport(platform::CWindow* window, uint32_t message, const std::array<uint8_t, 64>& report) {
-    platform::queue::PostTask([window, message, report] {
-        if (platform::queue::IsLive(window))
-            window->OnMessage(message, 0, reinterpret_cast<intptr_t>(report.data()));
+    platform::PostToWindow(window, [window, message, report] {
+        window->OnMessage(message, 0, reinterpret_cast<intptr_t>(report.data()));
     });
 }
 

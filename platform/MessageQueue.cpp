@@ -75,6 +75,11 @@ void PostNotice(CWindow* window, const HandleNoticeRecord& record) {
 
 void PostTask(std::function<void()> task) { Enqueue(Item{nullptr, 0, std::nullopt, std::move(task)}); }
 
+bool PostWindowTask(CWindow* window, std::function<void()> task) {
+    if (!window) return false;
+    return Enqueue(Item{window, 0, std::nullopt, std::move(task)});
+}
+
 bool Empty() {
     std::lock_guard<std::mutex> lock(mutex);
     return items.empty();

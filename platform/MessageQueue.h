@@ -26,6 +26,9 @@ bool PostMessage(CWindow* window, uint32_t message);
 void PostNotice(CWindow* window, const HandleNoticeRecord& record);
 // Queues work to run on the loop, in order with messages. Any thread.
 void PostTask(std::function<void()> task);
+// Queues work for `window`; it is dropped with the window's messages when the window
+// goes first. Any thread. Returns false when the window is not live.
+bool PostWindowTask(CWindow* window, std::function<void()> task);
 bool Empty();
 
 // Delivers the oldest queued item; false when there was none. Loop thread.

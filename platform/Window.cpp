@@ -66,4 +66,8 @@ void DeliverKeyDown(CWindow& window, const KeyPress& key) {
     if (!window.PreTranslateKeyDown(key)) window.OnMessage(kKeyDownMessage, static_cast<uintptr_t>(key.key), 0);
 }
 
+bool PostToWindow(CWindow* window, std::function<void()> work) {
+    return queue::PostWindowTask(window, std::move(work));
+}
+
 }  // namespace platform

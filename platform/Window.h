@@ -3,6 +3,7 @@
 // commands, input and removal notices, one at a time, on the thread that runs the loop.
 // Posting is the one operation that is safe from any thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,5 +102,11 @@ private:
 // Gives the key-down to the window's pre-translation hook and, unless the hook consumed
 // it, delivers it as kKeyDownMessage. Loop thread only; backends call it for real input.
 void DeliverKeyDown(CWindow& window, const KeyPress& key);
+
+// Queues `work` for `window` behind everything already posted, for what Post cannot
+// carry: parameters, or a payload the work keeps alive until the window has handled it.
+// The work runs on the loop thread unless the window is gone by then. Any thread;
+// returns false when the window is not live.
+bool PostToWindow(CWindow* window, std::function<void()> work);
 
 }  // namespace platform

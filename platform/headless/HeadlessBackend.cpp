@@ -68,24 +68,18 @@ void CHeadlessBackend::At(uint64_t atMs, std::function<void()> action) { actions
 
 void CHeadlessBackend::PressKey(CWindow& window, KeyPress key) {
     CWindow* target = &window;
-    queue::PostTask([target, key] {
-        if (queue::IsLive(target)) DeliverKeyDown(*target, key);
-    });
+    PostToWindow(target, [target, key] { DeliverKeyDown(*target, key); });
 }
 
 void CHeadlessBackend::MouseButton(CWindow& window, bool down, int x, int y) {
     CWindow* target = &window;
     intptr_t point = static_cast<intptr_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16));
-    queue::PostTask([target, down, point] {
-        if (queue::IsLive(target)) target->OnMessage(down ? kLeftButtonDown : kLeftButtonUp, 0, point);
-    });
+    PostToWindow(target, [target, down, point] { target->OnMessage(down ? kLeftButtonDown : kLeftButtonUp, 0, point); });
 }
 
 void CHeadlessBackend::Close(CWindow& window) {
     CWindow* target = &window;
-    queue::PostTask([target] {
-        if (queue::IsLive(target)) target->OnMessage(kCloseMessage, 0, 0);
-    });
+    PostToWindow(target, [target] { target->OnMessage(kCloseMessage, 0, 0); });
 }
 
 const Presented* CHeadlessBackend::LastPresented(const CWindow& window, int controlId) const {

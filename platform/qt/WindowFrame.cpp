@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "platform/MessageQueue.h"
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Text.h"
 
@@ -29,9 +28,7 @@ intptr_t PackPoint(const QPoint& point) {
 }  // namespace
 
 void PostInput(CWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    queue::PostTask([window, message, wParam, lParam] {
-        if (queue::IsLive(window)) window->OnMessage(message, wParam, lParam);
-    });
+    PostToWindow(window, [window, message, wParam, lParam] { window->OnMessage(message, wParam, lParam); });
 }
 
 CWindowFrame::CWindowFrame(CWindow* window, Kind kind) : window(window), keyTarget(window), kind(kind) {
@@ -67,9 +64,7 @@ void CWindowFrame::keyPressEvent(QKeyEvent* event) {
         KeyPress press{key, (event->modifiers() & Qt::ControlModifier) != 0, (event->modifiers() & Qt::AltModifier) != 0,
                        (event->modifiers() & Qt::ShiftModifier) != 0};
         CWindow* target = keyTarget;
-        queue::PostTask([target, press] {
-            if (queue::IsLive(target)) DeliverKeyDown(*target, press);
-        });
+        PostToWindow(target, [target, press] { DeliverKeyDown(*target, press); });
     }
     QWidget::keyPressEvent(event);
 }
