@@ -61,6 +61,7 @@ void CUpdatePage::DownloadSection(std::span<const image::FirmwareRecord> records
     SetProgressRange(kDownloadProgress, 0, count);
     SetProgressPos(kDownloadProgress, 0);
     SetProgressStep(kDownloadProgress, 1);
+    int shownPercent = -1;
     for (int i = 0; i < count; ++i) {
         const image::FirmwareRecord& record = records[i];
         RepaintNow();
@@ -80,8 +81,15 @@ void CUpdatePage::DownloadSection(std::span<const image::FirmwareRecord> records
             resultLog += std::string(text) + "\r\n";
             return;
         }
-        SetProgressPos(kDownloadProgress, i + 1);
-        texts.downloadPercent = engine::PercentText((i + 1) * 100 / count);
-        ShowTexts();
+        ShowDownloadProgress(i + 1, count, shownPercent);
     }
+}
+
+void CUpdatePage::ShowDownloadProgress(int done, int count, int& shownPercent) {
+    SetProgressPos(kDownloadProgress, done);
+    const int percent = done * 100 / count;
+    if (percent == shownPercent) return;
+    shownPercent = percent;
+    texts.downloadPercent = engine::PercentText(percent);
+    ShowTexts();
 }

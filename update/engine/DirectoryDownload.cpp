@@ -20,6 +20,7 @@ constexpr platform::BoxIcon kNoIcon = platform::BoxIcon::None;
 bool SendDirectoryRecords(CUpdatePage& page, std::span<const image::FirmwareRecord> records, int section,
                           bool showProgress) {
     const int count = static_cast<int>(records.size());
+    int shownPercent = -1;
     for (int i = 0; i < count; ++i) {
         const image::FirmwareRecord& record = records[i];
         if (showProgress) page.RepaintNow();
@@ -42,11 +43,7 @@ bool SendDirectoryRecords(CUpdatePage& page, std::span<const image::FirmwareReco
             page.resultLog += std::string(text) + "\r\n";
             return false;
         }
-        if (showProgress) {
-            page.SetProgressPos(kDownloadProgress, i + 1);
-            page.texts.downloadPercent = engine::PercentText((i + 1) * 100 / count);
-            page.ShowTexts();
-        }
+        if (showProgress) page.ShowDownloadProgress(i + 1, count, shownPercent);
     }
     return true;
 }

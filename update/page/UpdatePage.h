@@ -130,6 +130,9 @@ public:
     int PrepareLoaderFlash(platform::BoxIcon icon, std::string_view eraseFailLine);
     int DownloadBlockImage();
     void DownloadSection(std::span<const image::FirmwareRecord> records);
+    // Moves the download bar to done of count; the percent text is written and the texts
+    // shown again only when the percent differs from shownPercent (start with -1).
+    void ShowDownloadProgress(int done, int count, int& shownPercent);
     int DownloadDirectoryImage();
     // Forgets the controller and has the device console remove and re-detect it; false
     // when there is no device console beside the program.
