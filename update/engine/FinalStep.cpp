@@ -41,7 +41,7 @@ void CUpdatePage::RunFinalStep() {
 
     if (settings.checkReg) {
         engine::DebugLine("Check FW Register.");
-        if (!CompareParameters()) return;  // it has told the user; the procedure stops here
+        if (!maintenance::CompareParameters(Maintenance())) return;  // it has told the user; the procedure stops here
         texts.statusLine = "Check Reg OK!\r\n";
         resultLog += "Check Reg OK!\r\n";
     }

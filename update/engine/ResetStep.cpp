@@ -52,19 +52,19 @@ void CUpdatePage::RunResetStep() {
 
     if (kind == 4) {
         ParametersResetNotice(*this);
-        if (!ResetParameters()) {
+        if (!maintenance::ResetParameters(Maintenance())) {
             resultLog += "Reset parameters Fail!\r\n";
             ok = false;
         }
         texts.statusLine = "Reset Parameters Done!";
-        if (!RunAutoCalibration()) {
+        if (!maintenance::RunAutoCalibration(Maintenance())) {
             resultLog += "Reset DS Fail!\r\n";
             ok = false;
         }
         texts.statusLine = "Reset Auto Calibration Done!";
     } else if (kind == 5) {
         ParametersResetNotice(*this);
-        if (!RunAutoCalibration()) {
+        if (!maintenance::RunAutoCalibration(Maintenance())) {
             resultLog += "[TervexUpdate] Reset DS Fail!\r\n";
             ok = false;
         }
@@ -80,7 +80,7 @@ void CUpdatePage::RunResetStep() {
     }
 
     if (NeedsAccessMode(kind)) {
-        if (settings.run8840HWCal && !RunChipCalibration()) {
+        if (settings.run8840HWCal && !maintenance::RunChipCalibration(Maintenance())) {
             platform::MessageBox(nullptr, "Tv8840 Hardware Calibration Fail !!", "ERROR");
             ok = false;
         }

@@ -150,11 +150,8 @@ public:
     void WriteResultFile();
 
     // ---- Maintenance steps (update/maintenance/, called through update/engine/) ----
+    // The page's state as the steps in update/maintenance/ take it.
     maintenance::CMaintenanceContext Maintenance();
-    int ResetParameters();
-    int RunAutoCalibration();
-    int RunChipCalibration();
-    int CompareParameters();
 
     // ---- Image selection (update/engine/) ----
     int LoadImage();
