@@ -20,6 +20,7 @@
 #include "platform/system/LocalTime.h"
 #include "platform/system/ProgramPath.h"
 #include "simulator/Bus.h"
+#include "tests/page/PageHarness.h"
 #include "update/page/UpdatePage.h"
 
 namespace enginetest {
@@ -38,25 +39,17 @@ inline sim::ControllerSpec OlderR3503() {
     return spec;
 }
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public pagetest::PageHarness<CUpdatePage> {
 protected:
-    EngineTest() {
-        std::string pattern = ::testing::TempDir() + "tervex-engine-XXXXXX";
-        folder = mkdtemp(pattern.data());
-        platform::SetProgramPath(folder + "/TervexAutoUpdate");
+    EngineTest() : PageHarness("tervex-engine", sim::kDefaultReenumerationMs) {
         platform::SetLocalTimeSource([] { return platform::LocalTime{2026, 3, 14, 9, 5, 7}; });
         platform::SetDebugSink([this](std::string_view line) { debug += line; });
-        ctlbridge::UseInProcessSimulator(bus);
     }
 
     ~EngineTest() override {
         page.reset();
-        ctlbridge::UseTransport(nullptr);
         platform::SetDebugSink({});
         platform::SetLocalTimeSource({});
-        platform::SetProgramPath("");
-        platform::TakeQuitCode();
-        std::filesystem::remove_all(folder);
     }
 
     // Copies a built image into the program's folder under `name`.
@@ -65,15 +58,7 @@ protected:
     }
     void PlacePresetImage() { PlaceImage(kPresetImage, kPresetImage); }
 
-    void WriteSettings(const std::string& lines) {
-        std::ofstream(folder + "/TervexUpdate.ini") << "[FW_UPDATE_PARAM]\r\n" << lines;
-    }
-
-    void Start() {
-        page = std::make_unique<CUpdatePage>();
-        sheet.AddPage(page.get());
-        page->Create();
-    }
+    void Start() { CreatePage(); }
 
     // Runs the loop until the tool asks to quit; returns the exit code, -1 without one.
     int RunToQuit(uint64_t limitMs = kRunLimitMs) {
@@ -86,13 +71,6 @@ protected:
         return platform::PendingQuit().value_or(-1);
     }
 
-    sim::Reply Control(sim::Control control, std::vector<int64_t> args = {}) {
-        return bus.Execute(0, sim::Request{static_cast<uint16_t>(control), 0, std::move(args), {}});
-    }
-    // The named operation fails `count` times from now on.
-    void Fault(const char* operation, int count = 1) {
-        Control(sim::Control::Fault, {device::OperationOrdinal(operation), count});
-    }
     // One "key: value" line of the controller's status or of its update record.
     std::string Status(const std::string& key, sim::Control what = sim::Control::Status) {
         std::istringstream lines(Control(what, {0}).Text());
@@ -107,7 +85,6 @@ protected:
     }
     bool ResultFileExists() const { return std::filesystem::exists(folder + "/FW_UpdateResult.txt"); }
 
-    const std::vector<platform::headless::Prompt>& Prompts() { return backend.ScriptedPrompter().Prompts(); }
     bool Prompted(const std::string& text) {
         for (const auto& prompt : Prompts())
             if (prompt.box.text == text) return true;
@@ -115,12 +92,7 @@ protected:
     }
     bool Logged(const std::string& line) const { return page->resultLog.find(line) != std::string::npos; }
 
-    platform::headless::CHeadlessBackend backend;
-    sim::CSimBus bus;
-    std::string folder;
     std::string debug;
-    platform::CPropertySheet sheet;
-    std::unique_ptr<CUpdatePage> page;
 };
 
 }  // namespace enginetest

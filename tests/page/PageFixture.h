@@ -1,7 +1,5 @@
 #pragma once
-// The update page on the headless backend, its controller on an in-process simulator bus,
-// both on the virtual clock. The settings file lies in a temporary folder that stands in
-// for the program's folder; debug lines and the page's own messages are recorded.
+// The update page in its harness, with the debug lines and the page's own messages recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/system/ProgramPath.h"
 #include "simulator/Bus.h"
+#include "tests/page/PageHarness.h"
 #include "update/page/UpdatePage.h"
 
 namespace pagetest {
@@ -46,37 +45,22 @@ public:
     std::vector<uint32_t> received;
 };
 
-class PageTest : public ::testing::Test {
+class PageTest : public PageHarness<CRecordingPage> {
 protected:
-    PageTest() : bus(kReenumerationMs) {
-        std::string pattern = ::testing::TempDir() + "tervex-page-XXXXXX";
-        folder = mkdtemp(pattern.data());
-        platform::SetProgramPath(folder + "/TervexAutoUpdate");
+    PageTest() : PageHarness("tervex-page", kReenumerationMs) {
         platform::SetDebugSink([this](std::string_view line) {
             std::lock_guard<std::mutex> lock(debugMutex);
             debug.emplace_back(line);
         });
-        ctlbridge::UseInProcessSimulator(bus);
     }
 
     ~PageTest() override {
         page.reset();
-        ctlbridge::UseTransport(nullptr);
         platform::SetDebugSink({});
-        platform::SetProgramPath("");
-        platform::TakeQuitCode();
-        std::filesystem::remove_all(folder);
-    }
-
-    // Settings file beside the program: the given key=value lines in one section.
-    void WriteSettings(const std::string& lines) {
-        std::ofstream(folder + "/TervexUpdate.ini") << "[FW_UPDATE_PARAM]\r\n" << lines;
     }
 
     void Start() {
-        page = std::make_unique<CRecordingPage>();
-        sheet.AddPage(page.get());
-        page->Create();
+        CreatePage();
         Settle();
     }
 
@@ -95,30 +79,15 @@ protected:
             limitMs);
     }
 
-    sim::Reply Control(sim::Control control, std::vector<int64_t> args = {}) {
-        return bus.Execute(0, sim::Request{static_cast<uint16_t>(control), 0, std::move(args), {}});
-    }
-    // The named operation fails `count` times from now on.
-    void Fault(const char* operation, int count = 1) {
-        Control(sim::Control::Fault, {device::OperationOrdinal(operation), count});
-    }
-
     int Count(const std::string& line) {
         std::lock_guard<std::mutex> lock(debugMutex);
         return static_cast<int>(std::count(debug.begin(), debug.end(), line));
     }
     bool Logged(const std::string& line) { return Count(line) > 0; }
 
-    const std::vector<platform::headless::Prompt>& Prompts() { return backend.ScriptedPrompter().Prompts(); }
-
     std::string Text(int id) const { return page->ControlText(id); }
     bool Enabled(int id) const { return page->Control(id)->enabled; }
 
-    platform::headless::CHeadlessBackend backend;
-    sim::CSimBus bus;
-    std::string folder;
-    platform::CPropertySheet sheet;
-    std::unique_ptr<CRecordingPage> page;
     std::mutex debugMutex;
     std::vector<std::string> debug;
 };
