@@ -22,10 +22,14 @@ CLibrary::CLibrary() : dispatcher([this](const sim::Event& event) { Deliver(even
 ITransport& CLibrary::Transport() {
     if (!transport) {
         transport = std::make_unique<CSocketTransport>(sim::DefaultSocketPath());
-        transport->SetHandlers([this](const sim::Event& event) { dispatcher.Queue(event); },
-                               [this] { LoseAll(); });
+        AttachHandlers();
     }
     return *transport;
+}
+
+// Events go through the dispatcher; a lost connection ends every handle.
+void CLibrary::AttachHandlers() {
+    transport->SetHandlers([this](const sim::Event& event) { dispatcher.Queue(event); }, [this] { LoseAll(); });
 }
 
 void CLibrary::UseTransport(std::unique_ptr<ITransport> replacement) {
@@ -38,9 +42,7 @@ void CLibrary::UseTransport(std::unique_ptr<ITransport> replacement) {
         registrations.clear();
     }
     transport = std::move(replacement);
-    if (transport)
-        transport->SetHandlers([this](const sim::Event& event) { dispatcher.Queue(event); },
-                               [this] { LoseAll(); });
+    if (transport) AttachHandlers();
 }
 
 sim::Reply CLibrary::Call(const sim::Request& request) {

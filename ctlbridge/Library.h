@@ -51,6 +51,7 @@ private:
     void Lose(device::DeviceHandle handle);
     void LoseAll();
     ITransport& Transport();
+    void AttachHandlers();
 
     std::mutex callMutex;                 // one request at a time
     std::unique_ptr<ITransport> transport;
