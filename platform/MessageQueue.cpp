@@ -73,8 +73,6 @@ void PostNotice(CWindow* window, const HandleNoticeRecord& record) {
     Enqueue(Item{window, kDeviceChangeMessage, record, {}});
 }
 
-void PostTask(std::function<void()> task) { Enqueue(Item{nullptr, 0, std::nullopt, std::move(task)}); }
-
 bool PostWindowTask(CWindow* window, std::function<void()> task) {
     if (!window) return false;
     return Enqueue(Item{window, 0, std::nullopt, std::move(task)});

@@ -24,10 +24,9 @@ bool IsLive(const CWindow* window);
 bool PostMessage(CWindow* window, uint32_t message);
 // Queues a removal notice for `window` (kept as a copy until delivered). Any thread.
 void PostNotice(CWindow* window, const HandleNoticeRecord& record);
-// Queues work to run on the loop, in order with messages. Any thread.
-void PostTask(std::function<void()> task);
-// Queues work for `window`; it is dropped with the window's messages when the window
-// goes first. Any thread. Returns false when the window is not live.
+// Queues work for `window` to run on the loop, in order with messages; it is dropped
+// with the window's messages when the window goes first. Any thread. Returns false when
+// the window is not live.
 bool PostWindowTask(CWindow* window, std::function<void()> task);
 bool Empty();
 
