@@ -21,6 +21,7 @@ enum class ControlKind {
     DefaultPushButton,
     ProgressBar,
     SmoothProgressBar,
+    Icon,  // the program icon
 };
 
 // Style flags of a control.

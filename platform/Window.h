@@ -76,6 +76,7 @@ public:
     // Keeps the window above all others, without moving or sizing it.
     void SetTopMost(bool on);
     bool TopMost() const { return topMost; }
+    // An item with an empty text is a separator.
     void AppendSystemMenuItem(uint32_t commandId, const std::string& text);
     const std::vector<SystemMenuItem>& SystemMenu() const { return systemMenu; }
 

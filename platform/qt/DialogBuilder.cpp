@@ -6,6 +6,7 @@
 
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/Text.h"
 #include "platform/qt/WindowFrame.h"
 
@@ -58,6 +59,11 @@ QWidget* MakeControl(CDialog& dialog, const ControlTemplate& layout, QWidget* bo
     case ControlKind::ProgressBar:
     case ControlKind::SmoothProgressBar:
         return new CProgressBar(layout.kind == ControlKind::SmoothProgressBar, body);
+    case ControlKind::Icon: {
+        auto* icon = new QLabel(body);
+        icon->setPixmap(ProgramIcon(kProgramIconId).pixmap(32, 32));
+        return icon;
+    }
     }
     return new QWidget(body);
 }
@@ -72,7 +78,9 @@ QFont TemplateFont(const DialogTemplate& dialogTemplate) {
 
 void ApplyControlState(QWidget* widget, const ControlState& state) {
     QString text = ToQString(state.text);
-    if (auto* label = dynamic_cast<QLabel*>(widget)) label->setText(ToDisplayText(state.text));
+    // An icon keeps its picture: a label's text would replace it.
+    if (state.layout.kind == ControlKind::Icon) {}
+    else if (auto* label = dynamic_cast<QLabel*>(widget)) label->setText(ToDisplayText(state.text));
     else if (auto* group = dynamic_cast<QGroupBox*>(widget)) group->setTitle(text);
     else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) edit->setText(text);
     else if (auto* button = dynamic_cast<QPushButton*>(widget)) button->setText(text);

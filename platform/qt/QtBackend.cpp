@@ -15,6 +15,7 @@
 #include "platform/WindowThread.h"
 #include "platform/qt/CanvasPainter.h"
 #include "platform/qt/ControlWidgets.h"
+#include "platform/qt/DialogFonts.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/Text.h"
@@ -45,6 +46,7 @@ CQtBackend::CQtBackend(int& argcIn, char** argv)
     : argc(argcIn), prompter([this](const CWindow* owner) { return owner ? Shown(*owner) : nullptr; }) {
     ChooseOffscreenWithoutDisplay();
     app = std::make_unique<QApplication>(argc, argv);
+    InstallDialogFontSubstitutes();
     deadlineTimer = std::make_unique<QTimer>();
     deadlineTimer->setSingleShot(true);
     deadlineTimer->setTimerType(Qt::PreciseTimer);

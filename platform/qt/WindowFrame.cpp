@@ -90,6 +90,10 @@ void CWindowFrame::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const SystemMenuItem& item : systemMenu) {
+        if (item.text.empty()) {
+            menu->addSeparator();
+            continue;
+        }
         QAction* action = menu->addAction(ToQString(item.text));
         uint32_t commandId = item.commandId;
         CWindow* target = window;
