@@ -1,14 +1,19 @@
 # Shared by the main job and the end-to-end tests (sourced, not run): lays out a station
 # folder as a production line PC holds it and runs the controller simulator for it.
 
-# lay_out_station BIN STATION: the update tool with its libraries, the device console,
-# the preset image and a settings file that skips the declaration.
+# lay_out_station BIN STATION: both programs with their libraries, the update tool copy
+# that the calibration tool starts, the device console, the preset image and a settings
+# file that skips the declaration. Nothing is placed outside STATION.
 lay_out_station() {
   local bin=$1 station=$2
   rm -rf "$station"
   mkdir -p "$station"
   cp "$bin/TervexAutoUpdate" "$bin/libCtlBridge.so" "$bin/libtervex_platform.so" "$bin/devcon.exe" \
      "$bin/R3503-66z03_T1_0x350A_QMX_14p0_64x36_Thqa.35p" "$station/"
+  if [ -x "$bin/TervexHWCalibration" ]; then
+    cp "$bin/TervexHWCalibration" "$station/"
+    cp "$bin/TervexAutoUpdate" "$station/R3503-66z03_T1.autoupdate"
+  fi
   printf '[FW_UPDATE_PARAM]\r\nShowDeclaration=0\r\n' > "$station/TervexUpdate.ini"
 }
 
@@ -46,4 +51,95 @@ run_update() {
   else
     "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 || update_code=$?
   fi
+}
+
+# start_display: a virtual screen of its own when there is no display; sets DISPLAY and
+# display_pid (empty when a display was there already).
+start_display() {
+  display_pid=
+  [ -n "${DISPLAY:-}" ] && return 0
+  local number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$number" > /dev/null 2>&1 &
+  display_pid=$!
+  for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
+  if [ ! -s "$number" ]; then
+    echo "Xvfb did not start" >&2
+    rm -f "$number"
+    return 1
+  fi
+  export DISPLAY=":$(head -n 1 "$number")"
+  rm -f "$number"
+}
+
+stop_display() {
+  if [ -n "${display_pid:-}" ]; then
+    kill "$display_pid" 2> /dev/null || true
+    wait "$display_pid" 2> /dev/null || true
+    display_pid=
+  fi
+}
+
+# The calibration window's title once it has found its controller, and its boxes' caption.
+calibration_title='^TervexHWCalibration v1.0.0.3 - Orbis T2$'
+calibration_boxes='^(TervexHWCalibration|Error!| ERROR )$'
+
+# confirm_box SECONDS: answers the calibration tool's next box with Return, as an operator
+# does; false when none came within SECONDS.
+confirm_box() {
+  local box
+  box=$(timeout "$1" xdotool search --sync --onlyvisible --name "$calibration_boxes" 2> /dev/null | head -n 1) || return 1
+  [ -n "$box" ] || return 1
+  xdotool windowfocus --sync "$box" key Return
+}
+
+# run_calibration STATION SECONDS: starts TervexHWCalibration on the display, clicks Run as
+# an operator does, confirms the "Please DO NOT touch" box and waits at most SECONDS for the
+# verdict. Sets calibration_state (0 PASS, 1 FAIL, 9 controller lost, -1 controller not
+# found again; empty when the run did not end in time) and calibration_window; the program
+# keeps running (stop_calibration ends it), so its window can be photographed.
+run_calibration() {
+  local station=$1 limit=$2 log=$1/calibration.log
+  calibration_state=
+  "$station/TervexHWCalibration" > "$log" 2>&1 &
+  calibration_pid=$!
+  calibration_window=$(timeout 30 xdotool search --sync --onlyvisible --name "$calibration_title" 2> /dev/null | head -n 1) || true
+  if [ -z "$calibration_window" ]; then
+    echo "the calibration window did not come up with a controller; its output is in $log" >&2
+    return 1
+  fi
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$calibration_window")"
+  # The Run button spans the window's width at 137..169 of its 177 dialog units.
+  xdotool mousemove --window "$calibration_window" $((WIDTH / 2)) $((HEIGHT * 153 / 177)) click 1
+  confirm_box 10 || { echo "no box after the click on Run" >&2; return 1; }
+  local end
+  for _ in $(seq $((limit * 5))); do
+    end=$(tr -d '\r' < "$log" | grep -E '^State (0: Test Done!|1: |9: |-1: )' | tail -n 1 || true)
+    [ -n "$end" ] && break
+    # Boxes on the way (a firmware check that failed, a controller not found) are answered.
+    confirm_box 0.2 || true
+  done
+  if [ -z "$end" ]; then
+    echo "the run did not end within $limit s; the last lines of $log:" >&2
+    tail -n 20 "$log" >&2
+    return 1
+  fi
+  calibration_state=$(echo "$end" | sed -E 's/^State (-?[0-9]+):.*/\1/')
+  # A failed run ends with a box; answer it so the window shows its verdict.
+  if [ "$calibration_state" = 1 ] || [ "$calibration_state" = 9 ]; then confirm_box 10 || true; fi
+  sleep 0.3
+}
+
+stop_calibration() {
+  if [ -n "${calibration_pid:-}" ]; then
+    kill "$calibration_pid" 2> /dev/null || true
+    wait "$calibration_pid" 2> /dev/null || true
+    calibration_pid=
+  fi
+}
+
+# calibration_log STATION: the path of the CSV log the last run wrote.
+calibration_log() {
+  ls -t "$1"/TervexHWCalibration-*.csv 2> /dev/null | head -n 1
 }

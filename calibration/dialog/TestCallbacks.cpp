@@ -1,0 +1,90 @@
+// The library's test callbacks. They run on the library's thread, so each only copies what
+// it was given and posts the work to the window's thread, where the run data lives.
+#include "calibration/dialog/ChkPnPDlg.h"
+#include "calibration/run/MutualAnalysis.h"
+#include "calibration/run/TestRecords.h"
+#include "platform/DebugOutput.h"
+
+namespace calibration {
+namespace {
+
+template <class Work>
+void PostToDialog(void* context, Work work) {
+    if (!context) return;
+    auto* dialog = static_cast<CZORV_ChkPnPDlg*>(context);
+    platform::PostToWindow(dialog, [dialog, work] { work(*dialog); });
+}
+
+}  // namespace
+
+void CZORV_ChkPnPDlg::ShortRecordCallback(void* context, void*, const uint8_t* report) {
+    if (!report) return;
+    const TestRecord record = ReadTestRecord(kShortRecord, report);
+    PostToDialog(context, [record](CZORV_ChkPnPDlg& dialog) { dialog.OnShortRecord(record); });
+}
+
+void CZORV_ChkPnPDlg::ShortDoneCallback(void* context, void*, const uint8_t*) {
+    PostToDialog(context, [](CZORV_ChkPnPDlg& dialog) { dialog.OnShortDone(); });
+}
+
+void CZORV_ChkPnPDlg::MutualRecordCallback(void* context, void*, const uint8_t* report) {
+    if (!report) return;
+    const TestRecord record = ReadTestRecord(kMutualRecord, report);
+    PostToDialog(context, [record](CZORV_ChkPnPDlg& dialog) { dialog.OnMutualRecord(record); });
+}
+
+void CZORV_ChkPnPDlg::MutualDoneCallback(void* context, void*, const uint8_t*) {
+    PostToDialog(context, [](CZORV_ChkPnPDlg& dialog) { dialog.OnMutualDone(); });
+}
+
+// Results count only while their test runs: a result that arrives after the run has
+// ended (controller lost, window closing) must not start it again.
+void CZORV_ChkPnPDlg::OnShortRecord(const TestRecord& record) {
+    if (run.state != StateShortTest) return;
+    run.shortRecords.push_back(record);
+    run.statusText = "Test1 Testing...";
+}
+
+void CZORV_ChkPnPDlg::OnShortDone() {
+    platform::DebugOutput("ShortDoneCallback()\r\n");
+    if (run.state != StateShortTest) return;
+    JudgeShortRecords(run);
+    run.shortDone = true;
+    run.statusText = "Short Test Finish!\r\n";
+    if (run.shortFailCount == 0) {
+        SetState(StateMutualTest, "Test1 OK");
+    } else if (run.shortRetries > 1) {
+        --run.shortRetries;
+        SetState(StateShortTest, "Test1 Retry");
+    } else {
+        SetState(StateFailed, "Test1 Fail");
+    }
+    DrawStatusPanel();
+    PostStep();
+}
+
+void CZORV_ChkPnPDlg::OnMutualRecord(const TestRecord& record) {
+    if (run.state != StateMutualTest) return;
+    run.mutualRecords.push_back(record);
+    run.statusText = "Test2 Testing...";
+}
+
+void CZORV_ChkPnPDlg::OnMutualDone() {
+    platform::DebugOutput("MutualDoneCallback()\r\n");
+    if (run.state != StateMutualTest) return;
+    FillMutualGrid(run);
+    run.mutualDone = true;
+    AnalyseMutualData(run);
+    if (run.mutualFailCount == 0) {
+        SetState(StatePassed, "Test2 OK");
+    } else if (run.mutualRetries > 1) {
+        --run.mutualRetries;
+        SetState(StateMutualTest, "Test2 Retry");
+    } else {
+        SetState(StateFailed, "Test2 Fail");
+    }
+    DrawStatusPanel();
+    PostStep();
+}
+
+}  // namespace calibration

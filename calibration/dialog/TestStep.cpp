@@ -1,0 +1,93 @@
+// The run's steps after the firmware check: calibration, the two tests, the end of a run.
+#include "calibration/dialog/ChkPnPDlg.h"
+#include "calibration/dialog/ChkPnPDlgIds.h"
+#include "device/CtlBridge.h"
+#include "platform/Prompter.h"
+
+namespace calibration {
+namespace {
+
+constexpr const char* kPanelFailText = "Check Touch Panel Fail! Please contact system vendor!";
+
+// Channel counts as the controller reports them, signed 8-bit.
+bool UsableCounts(int8_t rows, int8_t columns) { return rows > 0 && columns > 0; }
+
+}  // namespace
+
+intptr_t CZORV_ChkPnPDlg::OnTestStep() {
+    switch (run.state) {
+    case StateCheckFirmware: CheckFirmwareStep(); break;
+    case StateCalibrate: CalibrationStep(); break;
+    case StateShortTest:
+    case StateMutualTest: StartTimer(kAttemptTimer, kAttemptPauseMs); break;
+    case StatePassed:
+    case StateFailed:
+    case StateDeviceLost:
+    case StateNoDevice: FinishRun(); break;
+    default: break;
+    }
+    return 0;
+}
+
+// Marks the parameter block as changed so that the firmware reset restores the defaults,
+// then has the controller calibrate its DAC. Every step must succeed.
+void CZORV_ChkPnPDlg::CalibrationStep() {
+    uint16_t checksum = 0;
+    bool done = device::DevGetParameter(deviceHandle, kChecksumParameter, &checksum) &&
+                device::DevSetParameter(deviceHandle, kChecksumParameter, static_cast<uint16_t>(checksum + 1)) &&
+                device::DevResetFirmware(deviceHandle) && device::DevResetDAC(deviceHandle);
+    if (done)
+        SetState(StateShortTest, "Calibration OK");
+    else
+        SetState(StateFailed, "Calibration Fail");
+    DrawStatusPanel();
+    PostStep();
+}
+
+// The pause before an attempt runs on a timer, so the window stays alive during it and
+// an attempt whose run has ended meanwhile (controller lost) never starts.
+void CZORV_ChkPnPDlg::OnAttemptTimer() {
+    StopTimer(kAttemptTimer);
+    if (run.state == StateShortTest) StartShortAttempt();
+    if (run.state == StateMutualTest) StartMutualAttempt();
+}
+
+void CZORV_ChkPnPDlg::StartShortAttempt() {
+    run.shortRecords.clear();
+    run.statusText = "Test1 Testing";
+    // A refused start is tried again after another pause.
+    if (!device::DevStartShortTest(deviceHandle, 1, static_cast<uint16_t>(run.shortLimit),
+                                   static_cast<uint16_t>(run.shortLimit), 0, 0))
+        PostStep();
+}
+
+void CZORV_ChkPnPDlg::StartMutualAttempt() {
+    run.mutualRecords.clear();
+    run.statusText = "Test2 Testing";
+    uint16_t option = 0xFFFF;
+    device::DevGetSetOption(deviceHandle, &option);
+    option &= 0xFF7F;
+    device::DevGetSetOption(deviceHandle, &option);
+    if (!device::DevQueryMutualChannelCount(deviceHandle, &run.rowCount, &run.columnCount) ||
+        !UsableCounts(run.rowCount, run.columnCount)) {
+        PostStep();
+        return;
+    }
+    run.wideLayout = run.columnCount > run.rowCount;
+    if (!device::DevStartMutualTest(deviceHandle, 1, 0, 0)) PostStep();
+}
+
+// The record is written before any box, so a station switched off at the box keeps it.
+void CZORV_ChkPnPDlg::FinishRun() {
+    const int32_t state = run.state;
+    if (state == StatePassed) SetState(state, "Test Done!");
+    if (state == StateDeviceLost) SetState(state, "Device Lost!");
+    DrawStatusPanel();
+    if (deviceHandle && (state == StatePassed || state == StateFailed)) device::DevResetFirmware(deviceHandle);
+    WriteTestLog();
+    if (state == StateNoDevice) return;  // the run button stays off until a restart
+    if (state != StatePassed) platform::MessageBox(this, kPanelFailText, kCaption, platform::BoxIcon::Error);
+    EnableControl(kRunButton, true);
+}
+
+}  // namespace calibration

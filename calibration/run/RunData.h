@@ -1,0 +1,109 @@
+#pragma once
+// The run data of TervexHWCalibration: everything a run reads and writes, apart from the
+// window that shows it. The dialog owns one RunData; the test judging, the mutual
+// analysis and the log rendering are plain functions over it (files beside this one),
+// so tables of cases test them without a window.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace calibration {
+
+// The steps of a run (`state`).
+enum State : int32_t {
+    StateNoDevice = -1,      // no accepted controller at start-up or after the firmware check
+    StatePassed = 0,         // the mutual test passed
+    StateFailed = 1,         // firmware check, calibration, Test1 or Test2 failed
+    StateReady = 2,          // controller found at start-up
+    StateCalibrate = 3,      // the firmware check passed
+    StateShortTest = 6,      // Test1 attempt
+    StateMutualTest = 7,     // Test2 attempt
+    StateCountdown = 8,      // Run clicked, counting down
+    StateDeviceLost = 9,     // the controller was lost
+    StateCheckFirmware = 10, // the countdown ended
+};
+
+// One result the library reported for a panel test.
+struct TestRecord {
+    uint16_t kind = 0;    // kShortRecord or kMutualRecord
+    int16_t value = 0;
+    uint16_t flagA = 0;   // bit 15 of the first index word (0 or 0x8000)
+    uint16_t indexA = 0;  // bits 0 to 14 of the first index word
+    uint16_t flagB = 0;
+    uint16_t indexB = 0;
+    bool operator==(const TestRecord&) const = default;
+};
+constexpr uint16_t kShortRecord = 1;
+constexpr uint16_t kMutualRecord = 2;
+
+// The mutual grid holds channels, the system stray (column columnCount) and the IC stray
+// (column columnCount + 1) of every row; sizes beyond these are refused.
+constexpr int kGridSize = 90;
+constexpr int kMaxColumns = 86;
+constexpr int kMaxRows = 89;
+template <class T>
+using Grid = std::array<std::array<T, kGridSize>, kGridSize>;  // [column][row]
+
+// What the analysis of one mutual attempt marks; the log renders it.
+struct MarkGrid {
+    Grid<uint16_t> cell{};                      // bit 15: out of range; bits 0-14: deviation
+    std::array<int16_t, kGridSize> rowSum{};    // deviation-sum annotation, 0: none
+    std::array<bool, kGridSize> icStray{};      // the row's IC stray is marked
+    bool spread = false;                        // the IC stray spread failed
+    int32_t spreadValue = 0;                    // maximum - minimum of the IC strays (not wrapped)
+};
+
+constexpr int kParameterCount = 191;       // parameters 0x40 to 0xFE
+constexpr uint16_t kFirstParameter = 0x40;
+constexpr uint16_t kChecksumParameter = 0xFF;
+constexpr int16_t kShortLimit = 2500;
+constexpr int32_t kAttempts = 3;
+
+struct RunData {
+    int32_t state = StateNoDevice;
+    std::string statusText;
+
+    // Controller.
+    int8_t columnCount = 0;
+    int8_t rowCount = 0;
+    bool wideLayout = false;
+    std::string modelText;
+    std::string versionText;
+
+    // Parameters and the limits derived from them. Until a parameter block has been read
+    // and checked the limits are the narrowest the tolerances can give, so a panel is
+    // never judged on limits wider than the controller's own.
+    std::array<uint16_t, kParameterCount> paramWords{};
+    uint16_t channelTolerance = 29;
+    uint16_t strayTolerance = 39;
+    int16_t rangeLow = 116, rangeHigh = 140;
+    int16_t strayLow = 116, strayHigh = 140;
+
+    // Tests.
+    int16_t shortLimit = kShortLimit;
+    int32_t shortRetries = kAttempts;
+    int32_t mutualRetries = kAttempts;
+    int32_t shortFailCount = 0;
+    int32_t mutualFailCount = 0;
+    bool shortDone = false;
+    bool mutualDone = false;
+    std::vector<TestRecord> shortRecords;
+    std::vector<TestRecord> mutualRecords;
+    Grid<int16_t> mutualGrid{};
+    Grid<bool> mutualReported{};  // the cell was reported in this attempt
+    MarkGrid markGrid;
+    // The log sections of the last finished attempt of each test.
+    std::string shortLogText;
+    std::string mutualLogText;
+
+    // Run.
+    int32_t countdown = 0;
+    std::string logPath;  // empty until the first run
+};
+
+// Parameter `index` (0x40 to 0xFE) from paramWords.
+inline uint16_t ParamWord(const RunData& run, uint16_t index) { return run.paramWords[index - kFirstParameter]; }
+inline uint8_t HighByte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+
+}  // namespace calibration
