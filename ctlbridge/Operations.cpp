@@ -75,8 +75,13 @@ int ChannelCounts(Ordinal ordinal, DeviceHandle handle, int8_t* rows, int8_t* co
     return 1;
 }
 
-uint32_t Listen(DeviceHandle handle, Listener listener, void* context, ReportCallback callback, uint8_t code = 0,
-                uint8_t subCode = 0) {
+// The controller's side confirms the handle first, so a registration can fail there too.
+uint32_t Register(Ordinal ordinal, const Registration& registration) {
+    return OnHandle(ordinal, registration.handle).result ? Lib().Register(registration) : 0;
+}
+
+uint32_t Listen(Ordinal ordinal, DeviceHandle handle, Listener listener, void* context, ReportCallback callback,
+                uint8_t code = 0, uint8_t subCode = 0) {
     if (!callback) return 0;
     Registration registration;
     registration.handle = handle;
@@ -85,7 +90,7 @@ uint32_t Listen(DeviceHandle handle, Listener listener, void* context, ReportCal
     registration.subCode = subCode;
     registration.context = context;
     registration.callback = callback;
-    return Lib().Register(registration);
+    return Register(ordinal, registration);
 }
 
 }  // namespace
@@ -278,7 +283,7 @@ int DevStartMutualTest(DeviceHandle handle, uint8_t mode, uint16_t option1, uint
 
 uint32_t DevRegisterReportCallback(DeviceHandle handle, uint8_t code, uint8_t subCode, void* context,
                                    ReportCallback callback) {
-    return Listen(handle, Listener::Report, context, callback, code, subCode);
+    return Listen(Ordinal::DevRegisterReportCallback, handle, Listener::Report, context, callback, code, subCode);
 }
 
 uint32_t DevRegisterReportMessage(DeviceHandle handle, platform::CWindow* window, uint8_t code, uint32_t message) {
@@ -289,20 +294,20 @@ uint32_t DevRegisterReportMessage(DeviceHandle handle, platform::CWindow* window
     registration.code = code;
     registration.window = window;
     registration.message = message;
-    return Lib().Register(registration);
+    return Register(Ordinal::DevRegisterReportMessage, registration);
 }
 
 uint32_t DevRegisterShortCallback(DeviceHandle handle, void* context, ReportCallback callback) {
-    return Listen(handle, Listener::Short, context, callback);
+    return Listen(Ordinal::DevRegisterShortCallback, handle, Listener::Short, context, callback);
 }
 uint32_t DevRegisterShortDoneCallback(DeviceHandle handle, void* context, ReportCallback callback) {
-    return Listen(handle, Listener::ShortDone, context, callback);
+    return Listen(Ordinal::DevRegisterShortDoneCallback, handle, Listener::ShortDone, context, callback);
 }
 uint32_t DevRegisterMutualCallback(DeviceHandle handle, void* context, ReportCallback callback) {
-    return Listen(handle, Listener::Mutual, context, callback);
+    return Listen(Ordinal::DevRegisterMutualCallback, handle, Listener::Mutual, context, callback);
 }
 uint32_t DevRegisterMutualDoneCallback(DeviceHandle handle, void* context, ReportCallback callback) {
-    return Listen(handle, Listener::MutualDone, context, callback);
+    return Listen(Ordinal::DevRegisterMutualDoneCallback, handle, Listener::MutualDone, context, callback);
 }
 
 int DevUnregisterCallback(DeviceHandle, uint32_t cookie) { return cookie && Lib().Unregister(cookie) ? 1 : 0; }

@@ -1,6 +1,7 @@
 #include "simulator/Bus.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 #include "device/OperationList.h"
@@ -33,6 +34,36 @@ bool SamePath(const std::string& a, const std::string& b) {
 }
 
 int64_t Arg(const Request& request, size_t i) { return i < request.args.size() ? request.args[i] : 0; }
+
+// The library keeps registrations itself; it asks the bus only so that the handle is
+// confirmed and an injected fault can refuse a registration.
+bool IsRegistration(uint16_t ordinal) {
+    switch (static_cast<Ordinal>(ordinal)) {
+    case Ordinal::DevRegisterReportCallback:
+    case Ordinal::DevRegisterReportMessage:
+    case Ordinal::DevRegisterShortCallback:
+    case Ordinal::DevRegisterShortDoneCallback:
+    case Ordinal::DevRegisterMutualCallback:
+    case Ordinal::DevRegisterMutualDoneCallback:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Control::PanelFault's arguments: controller, kind, a, b and an optional reading.
+bool PanelFaultOf(const Request& request, PanelFault& fault, std::string& why) {
+    fault = PanelFault{static_cast<PanelFaultKind>(Arg(request, 1)), static_cast<int>(Arg(request, 2)),
+                       static_cast<int>(Arg(request, 3)), std::nullopt};
+    if (request.args.size() <= 4) return true;
+    int64_t reading = request.args[4];
+    if (reading < INT16_MIN || reading > INT16_MAX) {
+        why = "a reading is a signed 16-bit number";
+        return false;
+    }
+    fault.reading = static_cast<int16_t>(reading);
+    return true;
+}
 
 }  // namespace
 
@@ -170,6 +201,7 @@ Reply CSimBus::Execute(uint32_t client, const Request& request) {
     if (it == handles.end() || it->second.client != client) return Reply::Fail("not an open handle");
     Device& device = devices[it->second.device];
     if (it->second.generation != device.generation || !Present(device)) return Reply::Fail("device has left");
+    if (IsRegistration(request.ordinal)) return Reply::Ok();
     if (!device.controller) return Reply::Fail("not a controller");
     Outcome outcome = device.controller->Execute(request);
     for (Event& event : outcome.events) {
@@ -184,6 +216,7 @@ Reply CSimBus::Execute(uint32_t client, const Request& request) {
         }
     }
     if (outcome.leavesBus) Leave(it->second.device, true);
+    if (outcome.unplugs) Unplug(it->second.device);
     return outcome.reply;
 }
 
@@ -220,6 +253,11 @@ void CSimBus::Leave(int index, bool restart) {
     device.lateNextMs = 0;
 }
 
+void CSimBus::Unplug(int index) {
+    devices[index].plugged = false;
+    Leave(index, false);
+}
+
 int CSimBus::DeviceOfController(int controller) const {
     for (size_t i = 0; i < devices.size(); ++i)
         if (devices[i].controller && controller-- == 0) return static_cast<int>(i);
@@ -249,8 +287,7 @@ Reply CSimBus::Control(const Request& request) {
         });
     case Control::Unplug:
         return ForController(request, [&](int index, CSimController&) {
-            devices[index].plugged = false;
-            Leave(index, false);
+            Unplug(index);
             return Reply::Ok();
         });
     case Control::Plug:
@@ -263,6 +300,8 @@ Reply CSimBus::Control(const Request& request) {
     case Control::Fault: {
         uint16_t ordinal = static_cast<uint16_t>(Arg(request, 0));
         if (!device::OperationName(ordinal)) return Reply::Fail("no operation has ordinal " + std::to_string(ordinal));
+        if (ordinal == static_cast<uint16_t>(Ordinal::DevUnregisterCallback))
+            return Reply::Fail("DevUnregisterCallback is answered by the library alone and cannot be made to fail");
         int count = static_cast<int>(Arg(request, 1));
         if (count == 0 || count < -1) return Reply::Fail("a fault needs a count of 1 or more, or always");
         faults[ordinal] = count;
@@ -278,9 +317,11 @@ Reply CSimBus::Control(const Request& request) {
         return Reply::Ok();
     case Control::PanelFault:
         return ForController(request, [&](int, CSimController& controller) {
-            bool ok = controller.Panel().AddFault(static_cast<PanelFaultKind>(Arg(request, 1)),
-                                                  static_cast<int>(Arg(request, 2)), static_cast<int>(Arg(request, 3)));
-            return ok ? Reply::Ok() : Reply::Fail("unknown panel fault");
+            PanelFault fault{};
+            std::string why;
+            if (!PanelFaultOf(request, fault, why)) return Reply::Fail(why);
+            if (!controller.Panel().AddFault(fault)) return Reply::Fail("unknown panel fault, or a reading it does not take");
+            return Reply::Ok();
         });
     case Control::UpdateRecord:
         return ForController(request, [&](int, CSimController& controller) { return text(controller.UpdateRecordText()); });

@@ -69,6 +69,7 @@ private:
     Reply Control(const Request& request);
     Reply ForController(const Request& request, const std::function<Reply(int, CSimController&)>& action);
     void Leave(int index, bool restart);
+    void Unplug(int index);  // off the bus until a plug, with removal events for its handles
     void Deliver(Event event);
     bool TakeFault(uint16_t ordinal);
     int DeviceOfController(int controller) const;

@@ -343,12 +343,12 @@ Outcome CSimController::PanelTests(const Request& request) {
         break;
     }
     bool isShort = Op(request) == Ordinal::DevStartShortTest;
-    if (!(isShort ? panel.StartShort() : panel.StartMutual())) return Done(false);
+    auto run = panel.Run(isShort ? PanelTest::Short : PanelTest::Mutual);
+    if (!run) return Done(false);
     Outcome outcome = Done(true);
-    auto results = isShort ? panel.ShortResults() : panel.MutualResults();
     uint8_t code = isShort ? device::kShortResultCode : device::kMutualResultCode;
     uint16_t sequence = 0;
-    for (const PanelResult& result : results) {
+    for (const PanelResult& result : run->results) {
         Event event = MakeReport(isShort ? EventKind::ShortResult : EventKind::MutualResult, {0x0A, code});
         Put16(event.report, 3, sequence++);
         Put16(event.report, device::kResultFirstIndexOffset, result.first);
@@ -357,9 +357,12 @@ Outcome CSimController::PanelTests(const Request& request) {
         event.handle = request.handle;
         outcome.events.push_back(event);
     }
-    Event done = MakeReport(isShort ? EventKind::ShortDone : EventKind::MutualDone, {0x02, code, 0xFF});
-    done.handle = request.handle;
-    outcome.events.push_back(done);
+    if (run->done) {
+        Event done = MakeReport(isShort ? EventKind::ShortDone : EventKind::MutualDone, {0x02, code, 0xFF});
+        done.handle = request.handle;
+        outcome.events.push_back(done);
+    }
+    outcome.unplugs = run->unplugs;
     return outcome;
 }
 

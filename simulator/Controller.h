@@ -38,6 +38,7 @@ struct Outcome {
     Reply reply;
     std::vector<Event> events;  // handle 0: every open handle of the controller
     bool leavesBus = false;     // the controller restarts and re-enumerates
+    bool unplugs = false;       // the controller is gone from the bus until it is plugged in again
 };
 
 class CSimController {

@@ -8,25 +8,43 @@ namespace {
 constexpr int16_t kShortValue = 9000;    // a healthy pair reads well above the 2500 limit
 constexpr int16_t kShortedValue = 180;
 constexpr int16_t kMutualValue = 128;    // inside 40..215, the band of the default tolerance
+constexpr int16_t kOutOfBandValue = 250;
+constexpr int16_t kOpenValue = 10;       // a broken line couples almost nothing
 constexpr int16_t kSystemStray = 100;
 constexpr int16_t kIcStray = 120;        // inside 60..195
+// Still inside 60..195, but about 70 from the other rows: that reaches the spread limit
+// of a wide panel (30) and of a tall one (the row-sum limit, 64).
+constexpr int16_t kApartStray = 190;
+constexpr int16_t kOutOfBandStray = 230;
 constexpr uint16_t kFlag = 0x8000;
 
 bool Has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
 }  // namespace
 
-bool CPanel::AddFault(PanelFaultKind kind, int a, int b) {
-    switch (kind) {
-    case PanelFaultKind::ShortedPair: shortedPairs.push_back(a); return true;
-    case PanelFaultKind::CellOutOfBand: badCells.push_back({a, b}); return true;
+bool CPanel::AddFault(const PanelFault& fault) {
+    bool takesReading = fault.kind == PanelFaultKind::Pair || fault.kind == PanelFaultKind::Cell;
+    if (fault.reading && !takesReading) return false;
+    int a = fault.a, count = std::max(fault.a, 0);
+    Course& shortCourse = courses[static_cast<int>(PanelTest::Short)];
+    Course& mutualCourse = courses[static_cast<int>(PanelTest::Mutual)];
+    switch (fault.kind) {
+    case PanelFaultKind::Pair: pairs[a] = fault.reading.value_or(kShortedValue); return true;
+    case PanelFaultKind::Cell: cells[{a, fault.b}] = fault.reading.value_or(kOutOfBandValue); return true;
     case PanelFaultKind::NoisyRow: noisyRows.push_back(a); return true;
     case PanelFaultKind::StrayOutOfBand: strayRows.push_back(a); return true;
     case PanelFaultKind::StraySpread: spreadRows.push_back(a); return true;
-    case PanelFaultKind::MissingCells: missingCells = std::max(a, 0); return true;
-    case PanelFaultKind::RefuseShort: refuseShort = std::max(a, 0); return true;
-    case PanelFaultKind::RefuseMutual: refuseMutual = std::max(a, 0); return true;
+    case PanelFaultKind::OpenRow: openRows.push_back(a); return true;
+    case PanelFaultKind::OpenColumn: openColumns.push_back(a); return true;
+    case PanelFaultKind::MissingCells: missingCells = count; return true;
     case PanelFaultKind::NoChannels: noChannels = true; return true;
+    case PanelFaultKind::NoShortRecords: noShortRecords = true; return true;
+    case PanelFaultKind::RefuseShort: shortCourse.refuse = count; return true;
+    case PanelFaultKind::RefuseMutual: mutualCourse.refuse = count; return true;
+    case PanelFaultKind::NoDoneShort: shortCourse.noDone = count; return true;
+    case PanelFaultKind::NoDoneMutual: mutualCourse.noDone = count; return true;
+    case PanelFaultKind::UnplugMidShort: shortCourse.unplugMid = true; return true;
+    case PanelFaultKind::UnplugMidMutual: mutualCourse.unplugMid = true; return true;
     }
     return false;
 }
@@ -36,28 +54,50 @@ void CPanel::ClearFaults() { *this = CPanel(rows, columns); }
 std::string CPanel::FaultText() const {
     std::string text;
     auto add = [&text](const std::string& item) { text += (text.empty() ? "" : " ") + item; };
-    for (int v : shortedPairs) add("short=" + std::to_string(v));
-    for (const auto& cell : badCells) add("cell=" + std::to_string(cell[0]) + ":" + std::to_string(cell[1]));
-    for (int v : noisyRows) add("noisy=" + std::to_string(v));
-    for (int v : strayRows) add("stray=" + std::to_string(v));
-    for (int v : spreadRows) add("spread=" + std::to_string(v));
+    auto list = [&add](const char* name, const std::vector<int>& values) {
+        for (int v : values) add(std::string(name) + "=" + std::to_string(v));
+    };
+    for (const auto& [pair, reading] : pairs) add("pair=" + std::to_string(pair) + ":" + std::to_string(reading));
+    for (const auto& [cell, reading] : cells)
+        add("cell=" + std::to_string(cell.first) + ":" + std::to_string(cell.second) + ":" + std::to_string(reading));
+    list("noisy", noisyRows);
+    list("stray", strayRows);
+    list("spread", spreadRows);
+    list("open-row", openRows);
+    list("open-column", openColumns);
     if (missingCells) add("missing=" + std::to_string(missingCells));
-    if (refuseShort) add("refuse-short=" + std::to_string(refuseShort));
-    if (refuseMutual) add("refuse-mutual=" + std::to_string(refuseMutual));
+    if (noShortRecords) add("noshort");
+    const char* names[] = {"short", "mutual"};
+    for (int test = 0; test < 2; ++test) {
+        const Course& course = courses[test];
+        if (course.refuse) add(std::string("refuse-") + names[test] + "=" + std::to_string(course.refuse));
+        if (course.noDone) add(std::string("nodone-") + names[test] + "=" + std::to_string(course.noDone));
+        if (course.unplugMid) add(std::string("unplugmid-") + names[test]);
+    }
     if (noChannels) add("nochannels");
     return text.empty() ? "none" : text;
 }
 
-bool CPanel::StartShort() {
-    if (refuseShort == 0) return Rows() > 0 && Columns() > 0;
-    --refuseShort;
-    return false;
-}
-
-bool CPanel::StartMutual() {
-    if (refuseMutual == 0) return Rows() > 0 && Columns() > 0;
-    --refuseMutual;
-    return false;
+std::optional<PanelRun> CPanel::Run(PanelTest test) {
+    Course& course = courses[static_cast<int>(test)];
+    if (course.refuse > 0) {
+        --course.refuse;
+        return std::nullopt;
+    }
+    if (Rows() == 0 || Columns() == 0) return std::nullopt;
+    PanelRun run;
+    run.results = test == PanelTest::Short ? ShortResults() : MutualResults();
+    if (course.unplugMid) {
+        // The controller goes while it measures: half of the records have left it.
+        course.unplugMid = false;
+        run.results.resize(run.results.size() / 2);
+        run.done = false;
+        run.unplugs = true;
+    } else if (course.noDone > 0) {
+        --course.noDone;
+        run.done = false;
+    }
+    return run;
 }
 
 // A fixed pattern rather than random numbers, so every run of a test sees the same panel.
@@ -71,32 +111,35 @@ int16_t CPanel::Noise(int a, int b, int spread) const {
 
 std::vector<PanelResult> CPanel::ShortResults() const {
     std::vector<PanelResult> results;
+    if (noShortRecords) return results;
     int channels = Columns() + Rows();
     for (int c = 0; c + 1 < channels; ++c) {
         // The last column and the first row are not neighbours on the glass.
         uint16_t flag = c + 1 == Columns() ? kFlag : 0;
-        int16_t value = Has(shortedPairs, c) ? kShortedValue : static_cast<int16_t>(kShortValue + 40 * Noise(c, 0, 20));
+        auto pair = pairs.find(c);
+        int16_t value = pair != pairs.end() ? pair->second : static_cast<int16_t>(kShortValue + 40 * Noise(c, 0, 20));
         results.push_back({static_cast<uint16_t>(c), static_cast<uint16_t>((c + 1) | flag), value});
     }
     return results;
 }
 
+int16_t CPanel::Mutual(int row, int column) const {
+    if (auto cell = cells.find({row, column}); cell != cells.end()) return cell->second;
+    if (Has(openRows, row) || Has(openColumns, column)) return kOpenValue;
+    if (Has(noisyRows, row)) return static_cast<int16_t>(kMutualValue + (column % 2 ? 30 : -30));
+    return static_cast<int16_t>(kMutualValue + Noise(row, column, 4));
+}
+
 std::vector<PanelResult> CPanel::MutualResults() const {
     std::vector<PanelResult> results;
     for (int r = 0; r < Rows(); ++r) {
-        bool noisy = Has(noisyRows, r);
-        for (int c = 0; c < Columns(); ++c) {
-            int16_t value = static_cast<int16_t>(kMutualValue + Noise(r, c, 4));
-            if (noisy) value = static_cast<int16_t>(kMutualValue + (c % 2 ? 30 : -30));
-            for (const auto& cell : badCells)
-                if (cell[0] == r && cell[1] == c) value = 250;
-            results.push_back({static_cast<uint16_t>(c), static_cast<uint16_t>(r), value});
-        }
+        for (int c = 0; c < Columns(); ++c)
+            results.push_back({static_cast<uint16_t>(c), static_cast<uint16_t>(r), Mutual(r, c)});
         results.push_back({static_cast<uint16_t>(Columns()), static_cast<uint16_t>(r),
                            static_cast<int16_t>(kSystemStray + Noise(r, -1, 3))});
         int16_t stray = static_cast<int16_t>(kIcStray + Noise(r, -2, 2));
-        if (Has(spreadRows, r)) stray = kIcStray + 40;  // still inside the band, but far from the rest
-        if (Has(strayRows, r)) stray = 230;
+        if (Has(spreadRows, r)) stray = kApartStray;
+        if (Has(strayRows, r)) stray = kOutOfBandStray;
         results.push_back({static_cast<uint16_t>(Columns() + 1), static_cast<uint16_t>(r), stray});
     }
     // Cells go missing from the start, where the analysed rows are.

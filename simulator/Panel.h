@@ -5,27 +5,52 @@
 // inside the limits that the default parameters give unless a panel fault says otherwise.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
 
 enum class PanelFaultKind : int {
-    ShortedPair = 1,      // a: first channel of the pair
-    CellOutOfBand = 2,    // a: row, b: column
-    NoisyRow = 3,         // a: row
-    StrayOutOfBand = 4,   // a: row (IC stray)
-    StraySpread = 5,      // a: row whose IC stray stands apart from the others
-    MissingCells = 6,     // a: number of cells the mutual test leaves out, from row 0 on
-    RefuseShort = 7,      // a: how many starts the short test refuses
-    RefuseMutual = 8,     // a: how many starts the mutual test refuses
-    NoChannels = 9,       // the channel counts read 0
+    Pair = 1,              // a: first channel of a short-test pair; reading: 180 (shorted) unless given
+    Cell = 2,              // a: row, b: column; reading: 250 (above the band) unless given
+    NoisyRow = 3,          // a: row
+    StrayOutOfBand = 4,    // a: row (IC stray)
+    StraySpread = 5,       // a: row whose IC stray stands apart from the others
+    MissingCells = 6,      // a: number of cells the mutual test leaves out, from row 0 on
+    RefuseShort = 7,       // a: how many starts the short test refuses
+    RefuseMutual = 8,      // a: how many starts the mutual test refuses
+    NoChannels = 9,        // the channel counts read 0
+    OpenRow = 10,          // a: row whose mutual values read far below the band
+    OpenColumn = 11,       // a: column, likewise
+    NoShortRecords = 12,   // the short test reports nothing but its end
+    NoDoneShort = 13,      // a: how many short tests end without their done event
+    NoDoneMutual = 14,     // a: likewise for the mutual test
+    UnplugMidShort = 15,   // the next short test unplugs the controller halfway through its records
+    UnplugMidMutual = 16,  // likewise for the mutual test
+};
+
+struct PanelFault {
+    PanelFaultKind kind;
+    int a = 0, b = 0;
+    std::optional<int16_t> reading;  // Pair and Cell only
 };
 
 struct PanelResult {
     uint16_t first;   // index words; bit 15 marks a pair that is not a real neighbour
     uint16_t second;
     int16_t value;
+};
+
+enum class PanelTest { Short = 0, Mutual = 1 };
+
+// What one started test sends.
+struct PanelRun {
+    std::vector<PanelResult> results;
+    bool done = true;      // the done event follows the results
+    bool unplugs = false;  // the controller leaves the bus after the results
 };
 
 class CPanel {
@@ -35,25 +60,35 @@ public:
     int Rows() const { return noChannels ? 0 : rows; }
     int Columns() const { return noChannels ? 0 : columns; }
 
-    bool AddFault(PanelFaultKind kind, int a, int b);
+    // False for an unknown kind or a reading given to a kind that takes none.
+    bool AddFault(const PanelFault& fault);
     void ClearFaults();
     std::string FaultText() const;
 
-    // False when the test refuses to start (a refusal fault is used up by it).
-    bool StartShort();
-    bool StartMutual();
-    std::vector<PanelResult> ShortResults() const;
-    std::vector<PanelResult> MutualResults() const;
+    // nullopt when the test refuses to start. A refusal, a left-out done event and an
+    // unplug are each used up by the run they affect.
+    std::optional<PanelRun> Run(PanelTest test);
 
 private:
+    // Faults that concern one test's course rather than its values.
+    struct Course {
+        int refuse = 0;
+        int noDone = 0;
+        bool unplugMid = false;
+    };
+
     int16_t Noise(int a, int b, int spread) const;
+    std::vector<PanelResult> ShortResults() const;
+    std::vector<PanelResult> MutualResults() const;
+    int16_t Mutual(int row, int column) const;
 
     int rows, columns;
-    std::vector<int> shortedPairs;
-    std::vector<std::array<int, 2>> badCells;
-    std::vector<int> noisyRows, strayRows, spreadRows;
-    int missingCells = 0, refuseShort = 0, refuseMutual = 0;
-    bool noChannels = false;
+    std::map<int, int16_t> pairs;                   // first channel -> reading
+    std::map<std::pair<int, int>, int16_t> cells;   // (row, column) -> reading
+    std::vector<int> noisyRows, strayRows, spreadRows, openRows, openColumns;
+    int missingCells = 0;
+    bool noChannels = false, noShortRecords = false;
+    std::array<Course, 2> courses;  // by PanelTest
 };
 
 }  // namespace sim

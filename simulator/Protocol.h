@@ -56,9 +56,9 @@ enum class Control : uint16_t {
     Status = 0x1001,        // args: controller; data: "key: value" lines
     Unplug = 0x1002,        // args: controller
     Plug = 0x1003,          // args: controller
-    Fault = 0x1004,         // args: ordinal, count (-1 always)
+    Fault = 0x1004,         // args: ordinal, count (-1 always); not DevUnregisterCallback
     Clear = 0x1005,         // every fault, panel fault and return fault
-    PanelFault = 0x1006,    // args: PanelFaultKind, a, b
+    PanelFault = 0x1006,    // args: controller, PanelFaultKind, a, b[, reading] (Panel.h)
     UpdateRecord = 0x1007,  // args: controller; data: the decoded record
     LinkLost = 0x1008,      // args: controller; sends the lost-link report
     Remove = 0x1009,        // data: device path pattern; result: devices removed

@@ -1,14 +1,12 @@
 // tervex-ctlsim: runs the controller simulator daemon and controls a running one.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "device/OperationNames.h"
 #include "simulator/daemon/ControlClient.h"
+#include "simulator/daemon/ControlCommand.h"
 #include "simulator/daemon/Description.h"
 #include "simulator/daemon/Server.h"
 
@@ -27,8 +25,19 @@ constexpr const char* kUsage =
     "  clear                       drop every fault\n"
     "  noreturn | late MS          the next reset never returns / returns MS later\n"
     "  corrupt                     the next downloaded firmware record is damaged in transfer\n"
-    "  panel short PAIR | cell ROW COLUMN | noisy ROW | stray ROW | spread ROW |\n"
-    "        missing COUNT | refuse short|mutual COUNT | nochannels\n"
+    "  panel FAULT                 give the panel tests a fault, kept until 'clear':\n"
+    "    short PAIR                  the short-test pair from channel PAIR on is shorted (reads 180)\n"
+    "    pair PAIR VALUE             that pair reads VALUE\n"
+    "    cell ROW COLUMN [VALUE]     that mutual cell reads VALUE (default 250, above the band)\n"
+    "    open row|column INDEX       an open line: its mutual values read 10\n"
+    "    noisy ROW                   the row's mutual values swing 30 either side\n"
+    "    stray ROW | spread ROW      the row's IC stray leaves its band / stands apart\n"
+    "    missing COUNT               the mutual test leaves out its first COUNT cells\n"
+    "    noshort                     the short test reports no records\n"
+    "    refuse short|mutual COUNT   the next COUNT starts of the test are refused\n"
+    "    nodone short|mutual [COUNT] the next COUNT tests (default 1) never send their done event\n"
+    "    unplugmid short|mutual      the next test unplugs the controller halfway through its records\n"
+    "    nochannels                  the channel counts read 0\n"
     "  linklost                    send the lost-panel-link report\n"
     "  record                      show the update record the controller keeps\n"
     "The socket is --socket, else $CTLBRIDGE_SOCKET, else $XDG_RUNTIME_DIR/tervex-ctlsim.sock,\n"
@@ -41,12 +50,6 @@ int Fail(const std::string& why, int code = 1) {
     return code;
 }
 
-bool Count(const std::string& text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && value >= 0;
-}
-
 int Serve(const std::string& socket, std::vector<std::string> args) {
     BusDescription description;
     std::vector<ControllerSpec> added;
@@ -56,7 +59,7 @@ int Serve(const std::string& socket, std::vector<std::string> args) {
         if (i + 1 >= args.size()) return Fail("missing value after " + flag, 2);
         const std::string& value = args[++i];
         long ms = 0;
-        if (flag == "--delay" && Count(value, ms)) {
+        if (flag == "--delay" && ParseCount(value, ms)) {
             description.delayMs = static_cast<uint32_t>(ms);
         } else if (flag == "--config") {
             if (!LoadDescription(value, description, why)) return Fail(why);
@@ -90,57 +93,6 @@ int Serve(const std::string& socket, std::vector<std::string> args) {
     return 0;
 }
 
-// Turns a control command into its request; false with a reason for a bad command line.
-bool BuildRequest(int controller, const std::vector<std::string>& words, Request& request, std::string& why) {
-    auto control = [&](Control c, std::vector<int64_t> args = {}) {
-        request.ordinal = static_cast<uint16_t>(c);
-        request.args = std::move(args);
-        return true;
-    };
-    const std::string& command = words[0];
-    long a = 0, b = 0;
-    if (command == "status") return control(Control::Status, {controller});
-    if (command == "unplug") return control(Control::Unplug, {controller});
-    if (command == "plug") return control(Control::Plug, {controller});
-    if (command == "clear") return control(Control::Clear);
-    if (command == "record") return control(Control::UpdateRecord, {controller});
-    if (command == "linklost") return control(Control::LinkLost, {controller});
-    if (command == "corrupt") return control(Control::Corrupt, {controller});
-    if (command == "noreturn") return control(Control::ReturnFault, {controller, 0, 0});
-    if (command == "late" && words.size() == 2 && Count(words[1], a))
-        return control(Control::ReturnFault, {controller, 1, a});
-    if (command == "fault" && (words.size() == 2 || words.size() == 3)) {
-        uint16_t ordinal = device::OperationOrdinal(words[1].c_str());
-        if (!ordinal) {
-            why = "no operation is named " + words[1];
-            return false;
-        }
-        if (words.size() == 2) return control(Control::Fault, {ordinal, 1});
-        if (words[2] == "always") return control(Control::Fault, {ordinal, -1});
-        if (Count(words[2], a) && a > 0) return control(Control::Fault, {ordinal, a});
-        why = "a fault count is a number of 1 or more, or 'always'";
-        return false;
-    }
-    if (command == "panel" && words.size() >= 2) {
-        static const std::map<std::string, std::pair<PanelFaultKind, size_t>> kinds = {
-            {"short", {PanelFaultKind::ShortedPair, 1}},     {"cell", {PanelFaultKind::CellOutOfBand, 2}},
-            {"noisy", {PanelFaultKind::NoisyRow, 1}},        {"stray", {PanelFaultKind::StrayOutOfBand, 1}},
-            {"spread", {PanelFaultKind::StraySpread, 1}},    {"missing", {PanelFaultKind::MissingCells, 1}},
-            {"nochannels", {PanelFaultKind::NoChannels, 0}},
-        };
-        if (words[1] == "refuse" && words.size() == 4 && Count(words[3], a) && (words[2] == "short" || words[2] == "mutual")) {
-            auto kind = words[2] == "short" ? PanelFaultKind::RefuseShort : PanelFaultKind::RefuseMutual;
-            return control(Control::PanelFault, {controller, static_cast<int>(kind), a, 0});
-        }
-        auto it = kinds.find(words[1]);
-        if (it != kinds.end() && words.size() == 2 + it->second.second &&
-            (it->second.second < 1 || Count(words[2], a)) && (it->second.second < 2 || Count(words[3], b)))
-            return control(Control::PanelFault, {controller, static_cast<int>(it->second.first), a, b});
-    }
-    why = "bad command line\n" + std::string(kUsage);
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +102,7 @@ int main(int argc, char** argv) {
     while (words.size() >= 2 && (words[0] == "--socket" || words[0] == "--controller")) {
         long n = 0;
         if (words[0] == "--socket") socket = words[1];
-        else if (Count(words[1], n)) controller = static_cast<int>(n);
+        else if (ParseCount(words[1], n)) controller = static_cast<int>(n);
         else return Fail("--controller needs a number", 2);
         words.erase(words.begin(), words.begin() + 2);
     }
@@ -162,7 +114,7 @@ int main(int argc, char** argv) {
 
     Request request;
     std::string why;
-    if (!BuildRequest(controller, words, request, why)) return Fail(why, 2);
+    if (!BuildControlRequest(controller, words, request, why)) return Fail(why + "\n" + kUsage, 2);
     CControlClient client;
     Reply reply;
     if (!client.Connect(socket, why) || !client.Call(request, reply, why)) return Fail(why);

@@ -1,5 +1,6 @@
 // The controller's own rules as the programs meet them through the library: identity by
-// family and mode, parameter check words, companion chips and panel faults.
+// family and mode, parameter check words, companion chips, refused panel tests and the
+// update record. What panel faults do to the results is in PanelTest.cpp.
 #include "device/Reports.h"
 #include "simulator/CompanionChips.h"
 #include "tests/device/LibraryFixture.h"
@@ -212,59 +213,6 @@ TEST_F(ChipControllerTest, GainSearchConvergesAndTheBlockIsWrittenOnlyWithAValid
     ASSERT_EQ(DevReadHWParameter(handle, 1, 0, sizeof back, back), 1);
     EXPECT_EQ(back[8] & 0x03, 0x03);
     EXPECT_EQ(DevChipSoftRestart(handle, 0x8000), 1);
-}
-
-struct PanelCounts {
-    int shortFailures = 0;    // pairs at or below 2500, flagged pairs left out
-    int outOfBand = 0;        // channel cells outside 40..215
-    int cells = 0;
-    int strayOutOfBand = 0;   // IC strays outside 60..195
-    int straySpread = 0;
-};
-
-void Collect(void* context, void*, const uint8_t* r) {
-    auto* counts = static_cast<PanelCounts*>(context);
-    int first = r[5] | r[6] << 8, second = r[7] | r[8] << 8;
-    int value = static_cast<int16_t>(r[9] | r[10] << 8);
-    if (r[kReportCodeByte] == kShortResultCode) {
-        if (!((first | second) & 0x8000) && value <= 2500) ++counts->shortFailures;
-        return;
-    }
-    ++counts->cells;
-    if (first < 64 && (value < 40 || value > 215)) ++counts->outOfBand;
-    if (first == 65 && (value < 60 || value > 195)) ++counts->strayOutOfBand;
-    if (first == 65 && value >= 150) ++counts->straySpread;
-}
-
-TEST_F(ControllerTest, PanelFaultsShowInTheResults) {
-    struct Case {
-        const char* what;
-        sim::PanelFaultKind kind;
-        int a, b;
-        int PanelCounts::*field;
-        int expected;
-    } cases[] = {
-        {"shorted pair", sim::PanelFaultKind::ShortedPair, 5, 0, &PanelCounts::shortFailures, 1},
-        {"cell out of band", sim::PanelFaultKind::CellOutOfBand, 3, 7, &PanelCounts::outOfBand, 1},
-        {"IC stray out of band", sim::PanelFaultKind::StrayOutOfBand, 2, 0, &PanelCounts::strayOutOfBand, 1},
-        {"IC stray spread", sim::PanelFaultKind::StraySpread, 4, 0, &PanelCounts::straySpread, 1},
-        {"missing cells", sim::PanelFaultKind::MissingCells, 10, 0, &PanelCounts::cells, 36 * 66 - 10},
-    };
-    DeviceHandle handle = Discover();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Control(sim::Control::Clear);
-        ASSERT_EQ(Control(sim::Control::PanelFault, {0, static_cast<int>(c.kind), c.a, c.b}).result, 1);
-        PanelCounts counts;
-        uint32_t shortCookie = DevRegisterShortCallback(handle, &counts, Collect);
-        uint32_t mutualCookie = DevRegisterMutualCallback(handle, &counts, Collect);
-        ASSERT_EQ(DevStartShortTest(handle, 1, 2500, 2500, 0, 0), 1);
-        ASSERT_EQ(DevStartMutualTest(handle, 1, 0, 0), 1);
-        ctlbridge::WaitForCallbacks();
-        EXPECT_EQ(counts.*(c.field), c.expected);
-        DevUnregisterCallback(handle, shortCookie);
-        DevUnregisterCallback(handle, mutualCookie);
-    }
 }
 
 TEST_F(ControllerTest, RefusedStartsAndMissingChannelsAreCountedDown) {

@@ -2,7 +2,10 @@
 // turn while the test keeps its own connection, and the device console.
 #include <unistd.h>
 
+#include <atomic>
+
 #include "ctlbridge/Bridge.h"
+#include "device/Reports.h"
 #include "platform/DebugOutput.h"
 #include "tests/device/LibraryFixture.h"
 #include "tests/device/Programs.h"
@@ -24,6 +27,10 @@ protected:
     RunResult Probe(const std::string& what) { return RunProgram({TERVEX_PROBE, what}, socket); }
     RunResult Devcon(std::vector<std::string> args) {
         args.insert(args.begin(), TERVEX_DEVCON);
+        return RunProgram(args, socket);
+    }
+    RunResult Ctlsim(std::vector<std::string> args) {
+        args.insert(args.begin(), TERVEX_CTLSIM);
         return RunProgram(args, socket);
     }
     std::string Status() { return RunProgram({TERVEX_CTLSIM, "status"}, socket).output; }
@@ -78,6 +85,63 @@ TEST_F(DaemonTest, ControlCommandsReachTheControllerTheLibraryTalksTo) {
     EXPECT_EQ(DevIAPQuerySupport(handle), 0);
     EXPECT_NE(Status().find("present: no\n"), std::string::npos);
     EXPECT_EQ(RunProgram({TERVEX_CTLSIM, "plug"}, socket).exitCode, 0);
+    EXPECT_NE(Open(), 0u);
+}
+
+// What the mutual and short tests deliver, seen from the library's thread.
+struct Seen {
+    std::atomic<int> cell{0};  // the reading of row 3, column 7
+    std::atomic<int> shortRecords{0}, shortDone{0}, mutualDone{0};
+};
+
+template <std::atomic<int> Seen::*counter>
+void Tally(void* context, void*, const uint8_t*) {
+    ++(static_cast<Seen*>(context)->*counter);
+}
+
+TEST_F(DaemonTest, PanelCommandsShapeTheTestsOfTheControllerItOffersLast) {
+    platform::headless::CHeadlessBackend backend;
+    CRecordingWindow window;
+    HidDeviceRecord record{};
+    ASSERT_EQ(EnumerateHidDevices(&record, KeepLastCollection), 1);
+    EXPECT_NE(std::string(record.devicePath).find("vid_3a7d&pid_0e01&col03"), std::string::npos)
+        << "the daemon adds its keyboard before the controller";
+    DeviceHandle handle = OpenHIDDevice(record);
+    ASSERT_NE(handle, 0u);
+    Seen seen;
+    DevRegisterMutualCallback(handle, &seen, [](void* context, void*, const uint8_t* r) {
+        if (r[kResultFirstIndexOffset] != 7 || r[kResultSecondIndexOffset] != 3) return;
+        static_cast<Seen*>(context)->cell = static_cast<int16_t>(r[kResultValueOffset] | r[kResultValueOffset + 1] << 8);
+    });
+    DevRegisterMutualDoneCallback(handle, &seen, Tally<&Seen::mutualDone>);
+    DevRegisterShortCallback(handle, &seen, Tally<&Seen::shortRecords>);
+    DevRegisterShortDoneCallback(handle, &seen, Tally<&Seen::shortDone>);
+
+    EXPECT_EQ(Ctlsim({"panel", "cell", "3", "7", "216"}).exitCode, 0);
+    EXPECT_EQ(Ctlsim({"panel", "unplugmid", "short"}).exitCode, 0);
+    EXPECT_NE(Status().find("panelfaults: cell=3:7:216 unplugmid-short\n"), std::string::npos) << Status();
+    RunResult bad = Ctlsim({"panel", "cell", "3", "7", "99999"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("a reading is a number from -32768 to 32767"), std::string::npos) << bad.output;
+
+    ASSERT_EQ(DevStartMutualTest(handle, 1, 0, 0), 1);
+    ctlbridge::WaitForCallbacks();
+    EXPECT_EQ(seen.cell, 216);
+    EXPECT_EQ(seen.mutualDone, 1);
+
+    // The test's records and the removal arrive before the reply to the start.
+    uintptr_t registration = platform::RegisterHandleNotice(&window, handle);
+    ASSERT_EQ(DevStartShortTest(handle, 1, 2500, 2500, 0, 0), 1);
+    ctlbridge::WaitForCallbacks();
+    backend.Drain();
+    EXPECT_EQ(seen.shortRecords, 99 / 2);
+    EXPECT_EQ(seen.shortDone, 0);
+    ASSERT_EQ(window.received.size(), 1u);
+    EXPECT_EQ(window.received[0].notice.handle, handle);
+    EXPECT_NE(Status().find("plugged: no\n"), std::string::npos);
+    EXPECT_EQ(DevIAPQuerySupport(handle), 0);
+    platform::UnregisterHandleNotice(registration);
+    EXPECT_EQ(Ctlsim({"plug"}).exitCode, 0);
     EXPECT_NE(Open(), 0u);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The library against an in-process simulator on the headless backend's virtual clock:
 // one other HID device and one R3503-66 on the bus, a window for removal notices and
-// report messages, and discovery the way the update tool filters collections.
+// report messages, and discovery the way the update tool filters collections or the
+// way the calibration tool keeps the last collection offered.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -41,14 +42,38 @@ public:
     std::vector<Received> received;
 };
 
-class LibraryTest : public ::testing::Test {
-protected:
-    explicit LibraryTest(sim::ControllerSpec spec = {}) : bus(kDelayMs) {
+// The calibration tool's enumeration callback: it takes every collection offered, so the
+// last one stays in the record.
+inline int KeepLastCollection(void* context, const char* path, void*, uint32_t value1, uint32_t value2) {
+    auto* record = static_cast<device::HidDeviceRecord*>(context);
+    std::strncpy(record->devicePath, path, device::kDevicePathSize - 1);
+    record->value1 = value1;
+    record->value2 = value2;
+    return 1;
+}
+
+// A bus for the length of a scope, for tables whose cases each need a controller of their
+// own. The other HID device comes first, as the daemon adds it.
+class CBench {
+public:
+    explicit CBench(const sim::ControllerSpec& spec = {}) : bus(kDelayMs) {
         bus.AddOtherDevice(0x046D, 0xC31C);
         bus.AddController(spec);
         ctlbridge::UseInProcessSimulator(bus);
     }
-    ~LibraryTest() override { ctlbridge::UseTransport(nullptr); }
+    ~CBench() { ctlbridge::UseTransport(nullptr); }
+
+    sim::Reply Control(sim::Control control, std::vector<int64_t> args = {}, std::string data = {}) {
+        return bus.Execute(0, sim::Request{static_cast<uint16_t>(control), 0, std::move(args), {data.begin(), data.end()}});
+    }
+
+    platform::headless::CHeadlessBackend backend;
+    sim::CSimBus bus;
+};
+
+class LibraryTest : public ::testing::Test {
+protected:
+    explicit LibraryTest(sim::ControllerSpec spec = {}) : bench(spec) {}
 
     // Accepts the second or third collection, the last one wins.
     static int Accept(void* context, const char* path, void*, uint32_t, uint32_t, uint16_t, uint16_t) {
@@ -72,7 +97,7 @@ protected:
     }
 
     sim::Reply Control(sim::Control control, std::vector<int64_t> args = {}, std::string data = {}) {
-        return bus.Execute(0, sim::Request{static_cast<uint16_t>(control), 0, std::move(args), {data.begin(), data.end()}});
+        return bench.Control(control, std::move(args), std::move(data));
     }
 
     void Settle() {
@@ -82,8 +107,9 @@ protected:
 
     void Advance(uint64_t ms) { backend.VirtualClock().AdvanceTo(backend.VirtualClock().NowMs() + ms); }
 
-    platform::headless::CHeadlessBackend backend;
-    sim::CSimBus bus;
+    CBench bench;
+    platform::headless::CHeadlessBackend& backend = bench.backend;
+    sim::CSimBus& bus = bench.bus;
     CRecordingWindow window;
 };
 
