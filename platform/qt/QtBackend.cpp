@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QThread>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -17,6 +16,7 @@
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/DialogFonts.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/GuiThread.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/Text.h"
 #include "platform/qt/WindowFrame.h"
@@ -31,6 +31,14 @@ constexpr int kSheetSpacing = 4;
 constexpr int kSheetMargin = 7;
 
 Size ToSize(const QSize& size) { return Size{size.width(), size.height()}; }
+
+// One turn of Qt's loop for a wait of the GUI thread. The widgets of windows the program
+// destroyed go first: no Qt loop of its own ever runs, so Qt deletes them only when asked
+// (and a box owned by such a window goes with it).
+void ServeScreen() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 }  // namespace
 
@@ -63,21 +71,11 @@ CQtBackend::~CQtBackend() {
     app.reset();
 }
 
-bool CQtBackend::OnGuiThread() const { return QThread::currentThread() == app->thread(); }
-
-void CQtBackend::OnGui(const std::function<void()>& work) {
-    if (OnGuiThread()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app.get(), work, Qt::BlockingQueuedConnection);
-}
-
 void CQtBackend::KeepScreenAlive(const std::function<bool()>& ended) {
     // The awaited thread's ending makes no Qt event, so look every 10 ms.
     QTimer poll;
     poll.start(10);
-    while (!ended()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    while (!ended()) ServeScreen();
 }
 
 bool CQtBackend::WaitForWork(std::optional<uint64_t> deadlineMs) {
@@ -100,7 +98,7 @@ bool CQtBackend::WaitForWork(std::optional<uint64_t> deadlineMs) {
             if (now >= *deadlineMs) break;
             deadlineTimer->start(static_cast<int>(std::min<uint64_t>(*deadlineMs - now, INT32_MAX)));
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        ServeScreen();
     }
     deadlineTimer->stop();
     wakePending = false;

@@ -64,9 +64,6 @@ private:
         DialogWidgets dialog;          // dialogs and pages
     };
 
-    bool OnGuiThread() const;
-    // Runs `work` on the GUI thread and waits for it.
-    void OnGui(const std::function<void()>& work);
     void KeepScreenAlive(const std::function<bool()>& ended);
     Entry* Find(const CWindow* window);
     QWidget* Shown(const CWindow& window);

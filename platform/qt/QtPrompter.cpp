@@ -5,9 +5,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <atomic>
+#include <type_traits>
 
+#include "platform/Backend.h"
 #include "platform/EventLoop.h"
 #include "platform/qt/FileFilter.h"
+#include "platform/qt/GuiThread.h"
 #include "platform/qt/Text.h"
 
 namespace platform::qt {
@@ -30,15 +34,36 @@ QString FilterEntry(const std::string& description, const std::string& patterns)
     return ToQString(description) + QStringLiteral(" (") + single.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-// Shows `dialog` and runs the platform loop until it is finished or a quit request
-// comes; true when the user finished it.
-bool RunOpen(QDialog* dialog) {
-    bool finished = false;
-    QObject::connect(dialog, &QDialog::finished, [&finished] { finished = true; });
-    dialog->open();
-    LoopEnd end = RunLoopUntil([&finished] { return finished; });
-    if (!finished) dialog->reject();  // hidden through the dialog, which Qt expects
-    return end == LoopEnd::Done;
+// Makes a dialog with `make` on the GUI thread, shows it and runs the calling thread's
+// platform loop until the dialog is finished, or gone with its owner, or a quit request
+// comes; then `read` takes the answer on the GUI thread and the dialog goes. True when
+// the user finished it. The user's answer is a Qt event, not a platform message, so it
+// must wake the loop itself: before any other window exists nothing else ever would.
+template <class Make, class Read>
+bool RunOpen(Make make, Read read) {
+    using Dialog = std::remove_pointer_t<std::invoke_result_t<Make>>;
+    std::atomic<bool> finished{false};
+    auto finish = [&finished] {
+        finished = true;
+        Backend().Wake();
+    };
+    QPointer<Dialog> dialog;
+    OnGui([&] {
+        dialog = make();
+        QObject::connect(dialog, &QDialog::finished, finish);
+        QObject::connect(dialog, &QObject::destroyed, finish);
+        dialog->open();
+    });
+    LoopEnd end = RunLoopUntil([&finished] { return finished.load(); });
+    bool gone = false;
+    OnGui([&] {
+        gone = !dialog;
+        if (gone) return;
+        if (!finished) dialog->reject();  // hidden through the dialog, which Qt expects
+        read(*dialog);
+        delete dialog.data();
+    });
+    return end == LoopEnd::Done && !gone;
 }
 
 }  // namespace
@@ -54,28 +79,42 @@ QStringList NameFilters(const std::string& filter, const std::string& initialNam
 
 int CQtPrompter::Ask(const MessageBoxRequest& request) {
     bool question = request.buttons == BoxButtons::YesNo;
-    QMessageBox box(BoxIconOf(request.icon), ToQString(request.caption), ToDisplayText(request.text),
-                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, ownerWidget(request.owner));
-    box.setTextFormat(Qt::PlainText);
-    if (!request.owner) box.setWindowModality(Qt::ApplicationModal);
-    bool answered = RunOpen(&box);
+    bool yes = false;
+    bool answered = RunOpen(
+        [&] {
+            auto* box = new QMessageBox(BoxIconOf(request.icon), ToQString(request.caption), ToDisplayText(request.text),
+                                        question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                                        ownerWidget(request.owner));
+            box->setTextFormat(Qt::PlainText);
+            if (!request.owner) box->setWindowModality(Qt::ApplicationModal);
+            return box;
+        },
+        [&yes](QMessageBox& box) { yes = box.result() == QMessageBox::Yes; });
     if (!question) return IDOK;
-    return answered && box.result() == QMessageBox::Yes ? IDYES : IDNO;
+    return answered && yes ? IDYES : IDNO;
 }
 
 std::optional<std::string> CQtPrompter::ChooseFile(const OpenFileRequest& request) {
-    QFileDialog dialog(ownerWidget(request.owner));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDirectory(QDir::current());
-    dialog.setNameFilters(NameFilters(request.filter, request.initialName));
-    if (!request.initialName.empty() && request.initialName.find_first_of("*?") == std::string::npos) {
-        dialog.selectFile(ToQString(request.initialName));
-    }
-    if (!RunOpen(&dialog) || dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
+    QStringList chosen;
+    bool answered = RunOpen(
+        [&] {
+            auto* dialog = new QFileDialog(ownerWidget(request.owner));
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setOption(QFileDialog::HideNameFilterDetails);
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setDirectory(QDir::current());
+            dialog->setNameFilters(NameFilters(request.filter, request.initialName));
+            if (!request.initialName.empty() && request.initialName.find_first_of("*?") == std::string::npos) {
+                dialog->selectFile(ToQString(request.initialName));
+            }
+            return dialog;
+        },
+        [&chosen](QFileDialog& dialog) {
+            if (dialog.result() == QDialog::Accepted) chosen = dialog.selectedFiles();
+        });
+    if (!answered || chosen.isEmpty()) return std::nullopt;
+    QByteArray path = QFile::encodeName(chosen.first());
     return std::string(path.constData(), static_cast<size_t>(path.size()));
 }
 

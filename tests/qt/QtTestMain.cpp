@@ -1,4 +1,5 @@
-// Window tests run on one Qt backend for the whole process, off screen.
+// Window tests run on one Qt backend for the whole process: off screen unless a platform
+// is asked for (the run against an X server).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +14,7 @@ platform::qt::CQtBackend& QtBackend() { return *backend; }
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     platform::qt::CQtBackend qt(argc, argv);
     backend = &qt;
     int result = RUN_ALL_TESTS();
