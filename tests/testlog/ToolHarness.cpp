@@ -1,0 +1,45 @@
+#include "tests/testlog/ToolHarness.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace testlog::test {
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::string TestLogTool::Folder() const {
+    if (folder.empty()) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto path = std::filesystem::path(::testing::TempDir()) / "tervex-testlog" /
+                          (std::string(test->test_suite_name()) + "." + test->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        folder = path.string();
+    }
+    return folder;
+}
+
+std::string TestLogTool::Write(const std::string& name, const std::string& text) const {
+    const std::string path = Folder() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+ToolRun TestLogTool::Tool(const std::string& arguments) const {
+    const std::string out = Folder() + "/.stdout", err = Folder() + "/.stderr";
+    const std::string command = std::string(TERVEX_TESTLOG_TOOL) + " " + arguments + " >" + out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+}  // namespace testlog::test

@@ -1,0 +1,162 @@
+// tervex-testlog show and summary on small logs, and how it refuses what it cannot use.
+#include <string>
+
+#include "tests/testlog/LogFixtures.h"
+#include "tests/testlog/ToolHarness.h"
+
+namespace testlog::test {
+namespace {
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The wide pass with every channel value out of range: eight failing cells.
+std::string WideAllStarred() {
+    std::string text = kWidePass;
+    for (const char* value : {"127,128,129,130,", "126,85 (31),127,129,"}) {
+        std::string starred;
+        for (std::size_t from = 0, comma; (comma = std::string(value).find(',', from)) != std::string::npos;
+             from = comma + 1)
+            starred += "*" + std::string(value).substr(from, comma - from + 1);
+        text.replace(text.find(value), std::string(value).size(), starred);
+    }
+    return text.replace(text.find("Test2 Log,Pass"), 14, "Test2 Log,Fail");
+}
+
+using TestLogShow = TestLogTool;
+
+TEST_F(TestLogShow, ListsEachRecordWithWhatFailed) {
+    const std::string path =
+        Write("TervexHWCalibration-20240311-101500.csv",
+              kWidePass + kNarrowFail + kTest1Fail + kFirmwareFail + kFirmwareFail + kInterrupted);
+    const ToolRun run = Tool("show " + path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const std::string& line : std::initializer_list<std::string>{
+             path + ": 6 records\n",
+             "record 1 (line 1): model \"R3503-66\", version \"03_T1\": PASS\n"
+             "  Test1: Pass, 2 pairs judged, none failing\n"
+             "  Test2: Pass, 2 rows x 4 channels (rows Rx.., columns Tx..)\n"
+             "    deviating from the row average, in range:\n"
+             "      Rx[02]: Tx[02] 85 (31)\n",
+             "record 2 (line 17): model \"R3503-23\", version \"03_T1\": FAIL\n",
+             "  Test2: Fail, 4 rows x 3 channels (rows Tx.., columns Rx..)\n"
+             "    out of range (*):\n"
+             "      Tx[02]: Rx[02] *200 (70), Rx[03] *-3 (131)\n"
+             "      Tx[03]: Rx[01] *07\n"
+             "    deviating from the row average, in range:\n"
+             "      Tx[02]: Rx[01] 90 (38)\n"
+             "    rows over the deviation-sum limit: Tx[02] (45)\n"
+             "    IC stray flagged: Tx[01] *150, Tx[04] *90\n"
+             "    IC stray spread over its limit: 60\n",
+             "record 3 (line 34): model \"R3503-66\", version \"03_T1\": FAIL\n"
+             "  Test1: Fail, 1 of 2 pairs failing\n"
+             "    Tx 3 - Tx 4: 1890 (limit 2500)\n"
+             "  Test2: --\n",
+             "record 4 (line 43): model \"R3503-66\", version \"02_T9\": FAIL\n  Test1: --\n  Test2: --\n",
+             "record 5 (line 51): the same as record 4, written again when the controller was lost after the run\n",
+             "record 6 (line 59): model \"R3503-66\", version \"03_T1\": FAIL\n"
+             "  Test1: Pass, 0 pairs judged, none failing\n"
+             "  Test2: Pass written, but no matrix follows",
+         })
+        EXPECT_TRUE(Holds(run.out, line)) << line << "\n---\n" << run.out;
+}
+
+TEST_F(TestLogShow, ShowsWhatWasReadAndNamesTheBrokenOrCutLine) {
+    const std::string broken = kWidePass + kNarrowFail;
+    const std::string malformed =
+        Write("malformed.csv", broken.substr(0, broken.find("Tx[03],*07")) + "Tx[04],*07,129,131,40,127,\r\n");
+    const ToolRun bad = Tool("show " + malformed);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(Holds(bad.out, ": 1 record\nrecord 1 (line 1)")) << bad.out;
+    EXPECT_EQ(bad.err, malformed + ":28:4: error: row number 04 is out of sequence: expected 03\n");
+
+    const std::string cut = Write("cut.csv", broken.substr(0, broken.find("Tx[03],*07") + 5));
+    const ToolRun power = Tool("show " + cut);
+    EXPECT_EQ(power.exitCode, 0) << power.err;
+    EXPECT_TRUE(Holds(power.out, ": 1 record\n")) << power.out;
+    EXPECT_TRUE(Holds(power.err, cut + ":28: note: record 2 is cut short")) << power.err;
+
+    for (const std::string& path : {Write("empty.csv", ""), Write("garbage.csv", std::string("\x7f" "ELF\x02\x01", 6))}) {
+        const ToolRun run = Tool("show " + path);
+        EXPECT_EQ(run.exitCode, 1) << path;
+        EXPECT_TRUE(Holds(run.err, path + ":1")) << run.err;
+    }
+    const ToolRun missing = Tool("show " + Folder() + "/nothing.csv");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(Holds(missing.err, "nothing.csv: cannot read the file")) << missing.err;
+}
+
+using TestLogSummary = TestLogTool;
+
+TEST_F(TestLogSummary, CountsRunsOnceAndRanksWhatFailsMost) {
+    Write("TervexHWCalibration-20240311-101500.csv", kWidePass + kNarrowFail + kNarrowFail);  // run, then a repeat
+    Write("TervexHWCalibration-20240311-102000.csv", kNarrowFail + kTest1Fail + kFirmwareFail + kInterrupted);
+    Write("notes.txt", "not a log");
+    Write("TervexHWCalibration-20240311-103000.csv.bak", "not a log either");
+    const std::string single = Write("single.csv", WideAllStarred());
+    const ToolRun run = Tool("summary " + Folder() + " " + single);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Holds(run.out,
+                      "files: 3, runs: 7 (and 1 record written again after their run, not counted)\n"
+                      "Test1: 5 pass, 1 fail, 1 not reached\n"
+                      "Test2: 1 pass, 3 fail, 1 interrupted, 2 not reached\n"
+                      "overall: 1 PASS, 6 FAIL\n"))
+        << run.out;
+    EXPECT_TRUE(Holds(run.out, "Test1 pairs failing most (runs, top 10):\n      1  Tx 3 - Tx 4\n")) << run.out;
+    // Most failures first, then in label order; ten at the most.
+    EXPECT_TRUE(Holds(run.out,
+                      "Test2 cells out of range most (runs, top 10):\n"
+                      "      2  Tx[01] IC Stray\n"
+                      "      2  Tx[02] Rx[02]\n"
+                      "      2  Tx[02] Rx[03]\n"
+                      "      2  Tx[03] Rx[01]\n"
+                      "      2  Tx[04] IC Stray\n"
+                      "      1  Rx[01] Tx[01]\n"
+                      "      1  Rx[01] Tx[02]\n"
+                      "      1  Rx[01] Tx[03]\n"
+                      "      1  Rx[01] Tx[04]\n"
+                      "      1  Rx[02] Tx[01]\n"
+                      "\n"))
+        << run.out;
+    EXPECT_TRUE(Holds(run.out, "Test2 rows over the deviation-sum limit most (runs, top 10):\n      2  Tx[02]\n"))
+        << run.out;
+}
+
+TEST_F(TestLogSummary, CountsCutShortRecordsApartAndFailsOnABrokenFile) {
+    Write("TervexHWCalibration-20240311-101500.csv", kWidePass + kTest1Fail.substr(0, 40));
+    Write("TervexHWCalibration-20240311-102000.csv", kFirmwareFail + "Controller Model, X\r\nTest1 Log,Pass\r\n");
+    const ToolRun run = Tool("summary " + Folder());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Holds(run.out, "files: 2, runs: 2\ncut short: 1 record at the end of a file, not counted\n"))
+        << run.out;
+    EXPECT_TRUE(Holds(run.err, "101500.csv:18: note: record 2 is cut short")) << run.err;
+    EXPECT_TRUE(Holds(run.err, "102000.csv:10:1: error: expected \"Controller Version, \"")) << run.err;
+}
+
+TEST_F(TestLogTool, UsageErrorsExitTwoWithTheUsage) {
+    const std::string log = Write("log.csv", kWidePass);
+    for (const std::string& arguments : std::initializer_list<std::string>{
+             "",
+             "draw " + log,
+             "show",
+             "show " + log + " " + log,
+             "summary",
+             "heatmap " + log,
+             "heatmap -o x.png",
+             "heatmap " + log + " -o",
+             "heatmap " + log + " --record 0 -o x.png",
+             "heatmap " + log + " --record 2x -o x.png",
+             "heatmap " + log + " --colour red -o x.png",
+             "heatmap " + log + " " + log + " -o x.png",
+         }) {
+        const ToolRun run = Tool(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_TRUE(Holds(run.err, "usage: tervex-testlog show FILE")) << arguments << ": " << run.err;
+    }
+    const ToolRun help = Tool("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(Holds(help.out, "usage:"));
+}
+
+}  // namespace
+}  // namespace testlog::test

@@ -1,0 +1,50 @@
+// The log the calibration dialog writes over whole runs on the in-process simulator,
+// read back: the records, verdicts, values and marks the runs had.
+#include "tests/calibration/CalibrationFixture.h"
+#include "tests/testlog/RunDataMatch.h"
+#include "tools/testlog/LogReader.h"
+
+namespace testlog::test {
+namespace {
+
+class WholeRunLog : public calibrationtest::CalibrationTest {
+protected:
+    WholeRunLog() {
+        bus.AddController(calibrationtest::Controller());
+        PlaceUpdateTool(1);
+    }
+};
+
+TEST_F(WholeRunLog, ReadsBackEveryRunOfTheDialog) {
+    Start();
+    RunToEnd();
+    ASSERT_EQ(dialog->run.state, calibration::StatePassed);
+    const auto passed = std::make_unique<calibration::RunData>(dialog->run);
+    PanelFault(sim::PanelFaultKind::Cell, 3, 10);
+    RunToEnd();
+    ASSERT_EQ(dialog->run.state, calibration::StateFailed);
+
+    // The clock stands still, so both runs went into the same file.
+    const TestLog log = ReadTestLog(LogText());
+    ASSERT_FALSE(log.error) << log.error->line << ":" << log.error->column << ": " << log.error->message;
+    ASSERT_EQ(log.records.size(), 2u);
+    for (const LogRecord& record : log.records) {
+        EXPECT_EQ(record.model, "R3503-66");
+        EXPECT_EQ(record.version, "03_T1");
+        EXPECT_EQ(record.test1.verdict, Verdict::Pass);
+        EXPECT_EQ(record.test1.pairs.size(), 98u);
+        ASSERT_TRUE(record.test2.matrix);
+    }
+    EXPECT_TRUE(log.records[0].Passed());
+    ExpectSameMatrix(*passed, *log.records[0].test2.matrix);
+
+    EXPECT_EQ(log.records[1].Outcome(), Test2Outcome::Fail);
+    ExpectSameMatrix(dialog->run, *log.records[1].test2.matrix);
+    int starred = 0;
+    for (const MatrixRow& row : log.records[1].test2.matrix->rows)
+        for (const MatrixCell& cell : row.channels) starred += cell.outOfRange;
+    EXPECT_EQ(starred, 1);
+}
+
+}  // namespace
+}  // namespace testlog::test

@@ -1,0 +1,20 @@
+#pragma once
+// The sub-commands of tervex-testlog; each returns the process exit code.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace testlog {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // a file cannot be read or is not a test log
+inline constexpr int kExitUsage = 2;
+
+int RunShow(const std::vector<std::string>& args);
+int RunHeatmap(const std::vector<std::string>& args);
+int RunSummary(const std::vector<std::string>& args);
+void PrintUsage(std::FILE* stream);
+// Prints `problem` and the usage to standard error; returns kExitUsage.
+int UsageError(const std::string& problem);
+
+}  // namespace testlog

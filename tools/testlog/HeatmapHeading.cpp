@@ -1,0 +1,57 @@
+#include "tools/testlog/HeatmapHeading.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+#include "tools/testlog/Wording.h"
+
+namespace testlog {
+namespace {
+
+// The controller's texts are 8-bit text of the station's code page.
+QString LogText(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString CountedText(int count, const char* noun) {
+    return QString::fromStdString(Counted(static_cast<std::size_t>(count), noun));
+}
+
+}  // namespace
+
+QString HeatmapTitle(const HeatmapSubject& subject) {
+    const LogRecord& record = subject.record;
+    return QString("%1  %2  \u00B7  record %3  \u00B7  Test2 %4")
+        .arg(LogText(record.model), LogText(record.version))
+        .arg(subject.number)
+        .arg(VerdictWord(record.test2.verdict));
+}
+
+QString HeatmapSubtitle(const HeatmapSubject& subject) {
+    const MutualMatrix& matrix = *subject.record.test2.matrix;
+    int starred = 0, deviating = 0, sums = 0, strays = 0;
+    for (const MatrixRow& row : matrix.rows) {
+        for (const MatrixCell& cell : row.channels) {
+            starred += cell.outOfRange;
+            deviating += cell.deviation != 0;
+        }
+        sums += row.deviationSum != 0;
+        strays += row.icStrayFlagged;
+    }
+    return QString("%1  \u00B7  Test1 %2  \u00B7  %3 \u00D7 %4  \u00B7  %5 out of range, %6 deviating, "
+                   "%7 over the deviation-sum limit, %8 IC stray flagged")
+        .arg(QString::fromStdString(subject.source), VerdictWord(subject.record.test1.verdict))
+        .arg(CountedText(static_cast<int>(matrix.rows.size()), "row"), CountedText(matrix.channelCount, "channel"))
+        .arg(CountedText(starred, "cell"), CountedText(deviating, "cell"), CountedText(sums, "row"))
+        .arg(strays);
+}
+
+CHeatmapLayout LayoutHeatmap(const HeatmapSubject& subject) {
+    const HeatmapFonts fonts;
+    const int titleWidth =
+        QFontMetrics(fonts.title).horizontalAdvance(HeatmapTitle(subject)) + kBadgeGap + kBadgeWidth;
+    const int subtitleWidth = QFontMetrics(fonts.text).horizontalAdvance(HeatmapSubtitle(subject));
+    return CHeatmapLayout(*subject.record.test2.matrix, fonts, std::max(titleWidth, subtitleWidth));
+}
+
+}  // namespace testlog

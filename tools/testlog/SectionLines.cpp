@@ -1,0 +1,140 @@
+#include "tools/testlog/SectionLines.h"
+
+#include <string>
+#include <vector>
+
+#include "tools/testlog/Wording.h"
+
+namespace testlog {
+namespace {
+
+constexpr int kInt16Low = -32768;
+constexpr int kInt16High = 32767;
+constexpr int kLargestChannel = 32768;  // a 15-bit channel index counted from 1
+constexpr int kLargestSpread = 65535;   // maximum minus minimum of 16-bit values
+
+// The "d)" that follows " (": a value's deviation, a row's deviation sum or the spread.
+bool ReadAnnotation(CLineScanner& line, int low, int high, int& value) {
+    return line.Number(NumberStyle::TwoDigits, low, high, value) && line.Literal(")");
+}
+
+// "[*]v[ (d)],"
+bool ReadCell(CLineScanner& line, MatrixCell& cell) {
+    cell.outOfRange = line.TryLiteral("*");
+    if (!line.Number(NumberStyle::TwoDigits, kInt16Low, kInt16High, cell.value)) return false;
+    if (line.Choice({",", " ("}) != 1) return !line.Failed();
+    return ReadAnnotation(line, 1, kInt16High, cell.deviation) && line.Literal(",");
+}
+
+}  // namespace
+
+bool ReadVerdict(CLineScanner& line, std::string_view label, Verdict& verdict) {
+    if (!line.Literal(label)) return false;
+    constexpr Verdict kVerdicts[] = {Verdict::Pass, Verdict::Fail, Verdict::NotReached};
+    const int which = line.Choice({"Pass", "Fail", "--"});
+    if (which < 0) return false;
+    verdict = kVerdicts[which];
+    return line.End();
+}
+
+bool ReadShortPair(CLineScanner& line, ShortPair& pair) {
+    line.Literal("Short, Tx,");
+    line.Number(NumberStyle::Plain, 1, kLargestChannel, pair.channelA);
+    line.Literal(",Tx,");
+    line.Number(NumberStyle::Plain, 1, kLargestChannel, pair.channelB);
+    line.Literal(",");
+    line.Number(NumberStyle::Plain, kInt16Low, kInt16High, pair.limit);
+    line.Literal(",,");
+    line.Number(NumberStyle::Plain, kInt16Low, kInt16High, pair.value);
+    line.Literal(",");
+    pair.pass = line.Choice({"PASS", "FAIL"}) == 0;
+    return line.End();
+}
+
+bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix) {
+    const bool first = matrix.rows.empty();
+    if (matrix.rows.size() == static_cast<std::size_t>(kMaxRows))
+        return line.Fail("more than " + std::to_string(kMaxRows) + " rows in the matrix");
+    if (first) {
+        const int axis = line.Choice({"Rx[", "Tx["});
+        if (axis < 0) return false;
+        matrix.wideLayout = axis == 0;
+    } else if (!line.Literal(matrix.wideLayout ? "Rx[" : "Tx[")) {
+        return false;
+    }
+    MatrixRow row;
+    if (!line.NumberInSequence(NumberStyle::TwoDigits, static_cast<int>(matrix.rows.size()) + 1, "row number") ||
+        !line.Literal("]"))
+        return false;
+    const int annotated = line.Choice({",", " ("});
+    if (annotated < 0 || (annotated == 1 && !(ReadAnnotation(line, 1, kInt16High, row.deviationSum) &&
+                                              line.Literal(","))))
+        return false;
+
+    // Channels, then the system stray and the IC stray.
+    const std::size_t most = static_cast<std::size_t>(first ? kMaxChannels : matrix.channelCount) + 2;
+    std::vector<MatrixCell> cells;
+    std::vector<std::size_t> starts;
+    while (!line.AtEnd()) {
+        if (cells.size() == most)
+            return line.Fail(first ? "more than " + std::to_string(kMaxChannels) + " channels in a row"
+                                   : "more values than the rows above (" + std::to_string(most) + ")");
+        starts.push_back(line.Position());
+        if (!ReadCell(line, cells.emplace_back())) return false;
+    }
+    if (cells.size() < (first ? 3 : most))
+        return line.Fail(first ? "a row needs at least one channel, the Sys Stray and the IC Stray value"
+                               : "fewer values than the rows above (" + std::to_string(cells.size()) + " of " +
+                                     std::to_string(most) + ")");
+    const std::size_t channels = cells.size() - 2;
+    const MatrixCell& sys = cells[channels];
+    const MatrixCell& ic = cells[channels + 1];
+    if (sys.outOfRange || sys.deviation != 0)
+        return line.FailAt(starts[channels], "the Sys Stray value carries no mark, found " + CellText(sys), false);
+    if (ic.deviation != 0)
+        return line.FailAt(starts[channels + 1], "the IC Stray value carries no deviation, found " + CellText(ic),
+                           false);
+
+    row.sysStray = sys.value;
+    row.icStray = ic.value;
+    row.icStrayFlagged = ic.outOfRange;
+    cells.resize(channels);
+    row.channels = std::move(cells);
+    if (first) matrix.channelCount = static_cast<int>(channels);
+    matrix.rows.push_back(std::move(row));
+    return true;
+}
+
+bool ReadMatrixHeader(CLineScanner& line, MutualMatrix& matrix) {
+    if (!line.Literal(",")) return false;
+    const bool counted = !matrix.rows.empty();
+    if (!counted) {
+        // No row has said the layout: the first column label does.
+        if (line.StartsWith("Rx["))
+            matrix.wideLayout = false;
+        else if (!line.StartsWith("Tx["))
+            return line.Choice({"Tx[", "Rx["}) >= 0;  // fails, naming both
+        else
+            matrix.wideLayout = true;
+    }
+    const std::string_view axis = matrix.wideLayout ? "Tx[" : "Rx[";
+    int columns = 0;
+    while (counted ? columns < matrix.channelCount : line.StartsWith(axis)) {
+        if (columns == kMaxChannels) return line.Fail("more than " + std::to_string(kMaxChannels) + " channel columns");
+        if (!line.Literal(axis) || !line.NumberInSequence(NumberStyle::TwoDigits, columns + 1, "column number") ||
+            !line.Literal("],"))
+            return false;
+        ++columns;
+    }
+    matrix.channelCount = columns;
+    if (!line.Literal("Sys Stray,") || !line.Literal("IC Stray")) return false;
+    const int annotated = line.Choice({",", " ("});
+    if (annotated == 1) {
+        int spread = 0;
+        if (!ReadAnnotation(line, 0, kLargestSpread, spread) || !line.Literal(",")) return false;
+        matrix.spread = spread;
+    }
+    return line.End();
+}
+
+}  // namespace testlog

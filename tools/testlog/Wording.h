@@ -1,0 +1,15 @@
+#pragma once
+// How the tool words the parts of a record in its texts and pictures.
+#include <cstddef>
+#include <string>
+
+#include "tools/testlog/LogRecord.h"
+
+namespace testlog {
+
+const char* VerdictWord(Verdict verdict);     // "Pass", "Fail", "--" as the log writes it
+std::string PairText(const ShortPair& pair);  // "Tx 3 - Tx 4"
+std::string CellText(const MatrixCell& cell); // "*200 (40)", as the log writes it without the comma
+std::string Counted(std::size_t count, const char* noun);  // "1 pair", "2 pairs"
+
+}  // namespace testlog
