@@ -17,12 +17,13 @@ lay_out_station() {
   printf '[FW_UPDATE_PARAM]\r\nShowDeclaration=0\r\n' > "$station/TervexUpdate.ini"
 }
 
-# start_simulator BIN STATION: the simulator daemon with one controller on an older
-# firmware, listening in the station folder; sets CTLBRIDGE_SOCKET and simulator_pid.
+# start_simulator BIN STATION [SERVE OPTIONS...]: the simulator daemon, by default with one
+# controller on an older firmware, listening in the station folder; sets CTLBRIDGE_SOCKET
+# and simulator_pid.
 start_simulator() {
   local bin=$1 station=$2
   export CTLBRIDGE_SOCKET=$station/ctlsim.sock
-  "$bin/tervex-ctlsim" serve > "$station/ctlsim.log" 2>&1 &
+  "$bin/tervex-ctlsim" serve "${@:3}" > "$station/ctlsim.log" 2>&1 &
   simulator_pid=$!
   for _ in $(seq 100); do
     "$bin/tervex-ctlsim" status > /dev/null 2>&1 && return 0
@@ -93,29 +94,36 @@ confirm_box() {
   xdotool windowfocus --sync "$box" key Return
 }
 
-# run_calibration STATION SECONDS: starts TervexHWCalibration on the display, clicks Run as
-# an operator does, confirms the "Please DO NOT touch" box and waits at most SECONDS for the
-# verdict. Sets calibration_state (0 PASS, 1 FAIL, 9 controller lost, -1 controller not
-# found again; empty when the run did not end in time) and calibration_window; the program
-# keeps running (stop_calibration ends it), so its window can be photographed.
-run_calibration() {
-  local station=$1 limit=$2 log=$1/calibration.log
-  calibration_state=
-  "$station/TervexHWCalibration" > "$log" 2>&1 &
+# start_calibration STATION: starts TervexHWCalibration on the display and waits until its
+# window shows that it found its controller; sets calibration_pid and calibration_window.
+start_calibration() {
+  local station=$1
+  "$station/TervexHWCalibration" > "$station/calibration.log" 2>&1 &
   calibration_pid=$!
   calibration_window=$(timeout 30 xdotool search --sync --onlyvisible --name "$calibration_title" 2> /dev/null | head -n 1) || true
   if [ -z "$calibration_window" ]; then
-    echo "the calibration window did not come up with a controller; its output is in $log" >&2
+    echo "the calibration window did not come up with a controller; its output is in $station/calibration.log" >&2
     return 1
   fi
+}
+
+# click_run: clicks Run as an operator does and confirms the "Please DO NOT touch" box.
+click_run() {
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$calibration_window")"
   # The Run button spans the window's width at 137..169 of its 177 dialog units.
   xdotool mousemove --window "$calibration_window" $((WIDTH / 2)) $((HEIGHT * 153 / 177)) click 1
   confirm_box 10 || { echo "no box after the click on Run" >&2; return 1; }
-  local end
+}
+
+# await_verdict STATION SECONDS: waits at most SECONDS for the run to end, answering the
+# boxes on the way; sets calibration_state (0 PASS, 1 FAIL, 9 controller lost, -1 controller
+# not found again; empty when the run did not end in time).
+await_verdict() {
+  local log=$1/calibration.log limit=$2 end=
+  calibration_state=
   for _ in $(seq $((limit * 5))); do
-    end=$(tr -d '\r' < "$log" | grep -E '^State (0: Test Done!|1: |9: |-1: )' | tail -n 1 || true)
+    end=$(tr -d '\r' < "$log" | grep -E '^Run ended in state ' | tail -n 1 || true)
     [ -n "$end" ] && break
     # Boxes on the way (a firmware check that failed, a controller not found) are answered.
     confirm_box 0.2 || true
@@ -125,10 +133,16 @@ run_calibration() {
     tail -n 20 "$log" >&2
     return 1
   fi
-  calibration_state=$(echo "$end" | sed -E 's/^State (-?[0-9]+):.*/\1/')
+  calibration_state=${end#Run ended in state }
   # A failed run ends with a box; answer it so the window shows its verdict.
   if [ "$calibration_state" = 1 ] || [ "$calibration_state" = 9 ]; then confirm_box 10 || true; fi
   sleep 0.3
+}
+
+# run_calibration STATION SECONDS: a whole run as an operator makes it. The program keeps
+# running (stop_calibration ends it), so its window can be photographed.
+run_calibration() {
+  start_calibration "$1" && click_run && await_verdict "$1" "$2"
 }
 
 stop_calibration() {

@@ -48,9 +48,8 @@ const platform::DialogTemplate& AboutDialogTemplate() {
         55,
         {
             {kNoControlId, ControlKind::Icon, "", 11, 17, 21, 20, kVisible},
-            {kNoControlId, ControlKind::TextLeft, "TervexHWCalibration Version 1.0", 40, 10, 119, 8, kVisible},
-            {kNoControlId, ControlKind::TextLeft, "Calibration and panel test station tool", 40, 25, 130, 8,
-             kVisible},
+            {kNoControlId, ControlKind::TextLeft, "TervexHWCalibration Version 1.0", 40, 10, 134, 8, kVisible},
+            {kNoControlId, ControlKind::TextLeft, "Panel test station tool", 40, 25, 134, 8, kVisible},
             {platform::IDOK, ControlKind::DefaultPushButton, "確定", 178, 7, 50, 14, kVisible},
         },
     };

@@ -2,6 +2,7 @@
 #include "calibration/dialog/ChkPnPDlg.h"
 #include "calibration/dialog/ChkPnPDlgIds.h"
 #include "device/CtlBridge.h"
+#include "platform/DebugOutput.h"
 #include "platform/Prompter.h"
 
 namespace calibration {
@@ -80,11 +81,12 @@ void CZORV_ChkPnPDlg::StartMutualAttempt() {
 // The record is written before any box, so a station switched off at the box keeps it.
 void CZORV_ChkPnPDlg::FinishRun() {
     const int32_t state = run.state;
+    if (deviceHandle && (state == StatePassed || state == StateFailed)) device::DevResetFirmware(deviceHandle);
+    WriteTestLog();
     if (state == StatePassed) SetState(state, "Test Done!");
     if (state == StateDeviceLost) SetState(state, "Device Lost!");
     DrawStatusPanel();
-    if (deviceHandle && (state == StatePassed || state == StateFailed)) device::DevResetFirmware(deviceHandle);
-    WriteTestLog();
+    platform::DebugOutput("Run ended in state " + std::to_string(state) + "\r\n");
     if (state == StateNoDevice) return;  // the run button stays off until a restart
     if (state != StatePassed) platform::MessageBox(this, kPanelFailText, kCaption, platform::BoxIcon::Error);
     EnableControl(kRunButton, true);

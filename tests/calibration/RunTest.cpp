@@ -1,0 +1,253 @@
+// Whole runs on virtual time: calibration, both tests with their retries, the verdict,
+// the end of a run and its record in the CSV log.
+#include "tests/calibration/CalibrationFixture.h"
+
+namespace calibrationtest {
+namespace {
+
+using sim::PanelFaultKind;
+
+constexpr const char* kIdentity = "Controller Model, R3503-66\r\nController Version, 03_T1\r\n\r\n";
+constexpr const char* kPanelFail = "Check Touch Panel Fail! Please contact system vendor!";
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+class RunTest : public CalibrationTest {
+protected:
+    RunTest() {
+        bus.AddController(Controller());
+        PlaceUpdateTool(1);
+    }
+};
+
+TEST_F(RunTest, HealthyPanelPasses) {
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, StatePassed);
+    EXPECT_EQ(dialog->run.statusText, "Test Done!");
+    EXPECT_EQ(Boxes().size(), 1u);  // only the one before the run
+    EXPECT_NE(Debug().find("State 6: Calibration OK\r\nShortDoneCallback()\r\nState 7: Test1 OK\r\n"
+                           "MutualDoneCallback()\r\nState 0: Test2 OK\r\nState 0: Test Done!\r\n"),
+              std::string::npos);
+    EXPECT_EQ(PanelStatusTexts().back(), "Test Done!");
+
+    // 64 columns and 36 rows: 99 neighbouring pairs, one of which is no real neighbour.
+    const std::string log = LogText();
+    EXPECT_EQ(log.rfind(std::string(kIdentity) + "Test1 Log,Pass\r\nShort, Tx,1,Tx,2,2500,,", 0), 0u);
+    EXPECT_EQ(Count(log, "Short, "), 98);
+    EXPECT_EQ(Count(log, ",PASS\r\n"), 98);
+    EXPECT_NE(log.find("\r\n\r\nTest2 Log,Pass\r\n\r\n------\r\nRx[01],"), std::string::npos);
+    EXPECT_EQ(Count(log, "\r\nRx["), 35);
+    EXPECT_NE(log.find("Rx[35],"), std::string::npos);
+    EXPECT_NE(log.find(",Tx[01],Tx[02],"), std::string::npos);
+    EXPECT_NE(log.find(",Tx[64],Sys Stray,IC Stray,\r\n\r\n------\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(log.find('*'), std::string::npos);
+    EXPECT_TRUE(log.ends_with("\r\n\r\n------\r\n\r\n"));
+}
+
+// A shorted pair fails every attempt: two retries, then FAIL without a mutual test.
+TEST_F(RunTest, ShortedPairFailsAfterThreeAttempts) {
+    PanelFault(PanelFaultKind::Pair, 4);
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, StateFailed);
+    EXPECT_EQ(dialog->run.statusText, "Test1 Fail");
+    EXPECT_EQ(Count(Debug(), "State 6: Test1 Retry\r\n"), 2);
+    EXPECT_EQ(Count(Debug(), "ShortDoneCallback()\r\n"), 3);
+    EXPECT_EQ(Boxes().back(), kPanelFail);
+    const std::string log = LogText();
+    EXPECT_EQ(log.rfind(std::string(kIdentity) + "Test1 Log,Fail\r\n", 0), 0u);
+    EXPECT_EQ(Count(log, "Short, "), 98);
+    EXPECT_EQ(Count(log, ",FAIL\r\n"), 1);
+    EXPECT_NE(log.find("Short, Tx,5,Tx,6,2500,,180,FAIL\r\n"), std::string::npos);
+    EXPECT_TRUE(log.ends_with("PASS\r\n\r\nTest2 Log,--\r\n\r\n"));
+}
+
+// A pass on the third attempt goes on to the mutual test as if the first had passed.
+TEST_F(RunTest, ShortPassOnTheThirdAttemptContinues) {
+    PanelFault(PanelFaultKind::Pair, 4);
+    Start();
+    ASSERT_TRUE(dialog->Click(kRunButton));
+    ASSERT_TRUE(RunUntil([&] { return dialog->run.shortRetries == 1; }, 60000));
+    Control(sim::Control::Clear);
+    ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+    EXPECT_EQ(dialog->run.state, StatePassed);
+    EXPECT_EQ(Count(Debug(), "State 6: Test1 Retry\r\n"), 2);
+    EXPECT_NE(LogText().find("Test1 Log,Pass\r\n"), std::string::npos);
+}
+
+// A short test that reports nothing has measured nothing: it cannot pass.
+TEST_F(RunTest, ShortTestWithoutRecordsFails) {
+    PanelFault(PanelFaultKind::NoShortRecords);
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.statusText, "Test1 Fail");
+    EXPECT_EQ(LogText(), std::string(kIdentity) + "Test1 Log,Fail\r\n\r\nTest2 Log,--\r\n\r\n");
+}
+
+TEST_F(RunTest, CellOutOfBandFailsTheMutualTest) {
+    PanelFault(PanelFaultKind::Cell, 3, 10);
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, StateFailed);
+    EXPECT_EQ(dialog->run.statusText, "Test2 Fail");
+    EXPECT_EQ(Count(Debug(), "State 7: Test2 Retry\r\n"), 2);
+    EXPECT_EQ(Count(Debug(), "MutualDoneCallback()\r\n"), 3);
+    EXPECT_EQ(Boxes().back(), kPanelFail);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Test1 Log,Pass\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Test2 Log,Fail\r\n"), std::string::npos);
+    const size_t row = log.find("\r\nRx[04]");
+    ASSERT_NE(row, std::string::npos);
+    const std::string line = log.substr(row + 2, log.find("\r\n", row + 2) - row - 2);
+    EXPECT_EQ(Count(line, "*250"), 1) << line;
+    EXPECT_EQ(Count(log, "*"), 1);
+}
+
+struct CalibrationFault {
+    const char* operation;
+    int count;  // the firmware reset also runs when the controller is found again
+};
+
+class CalibrationFailureTest : public RunTest, public ::testing::WithParamInterface<CalibrationFault> {};
+
+// Calibration OK only when the parameter reset and the DAC calibration all happened.
+TEST_P(CalibrationFailureTest, AnyFailingStepFailsTheCalibration) {
+    Start();
+    Fault(GetParam().operation, GetParam().count);
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, StateFailed);
+    EXPECT_EQ(dialog->run.statusText, "Calibration Fail");
+    EXPECT_EQ(LogText(), std::string(kIdentity) + "Test1 Log,--\r\n\r\n\r\nTest2 Log,--\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CalibrationFailureTest,
+                         ::testing::Values(CalibrationFault{"DevSetParameter", 1}, CalibrationFault{"DevResetFirmware", 2},
+                                           CalibrationFault{"DevResetDAC", 1}));
+
+// The controller goes while a test waits for it: by its lost-link report or by leaving the bus.
+TEST_F(RunTest, LostControllerEndsTheRun) {
+    for (bool unplug : {false, true}) {
+        SCOPED_TRACE(unplug ? "unplug" : "lost-link report");
+        if (unplug) {
+            dialog.reset();
+            Control(sim::Control::Clear);
+            Control(sim::Control::Plug, {0});
+            std::filesystem::remove(folder + "/" + kLogName);
+        }
+        PanelFault(PanelFaultKind::RefuseShort, 1000);
+        Start();
+        ASSERT_TRUE(dialog->Click(kRunButton));
+        ASSERT_TRUE(RunUntil([&] { return dialog->run.state == StateShortTest; }, 10000));
+        backend.RunFor(2000);
+        Control(unplug ? sim::Control::Unplug : sim::Control::LinkLost, {0});
+        ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 10000));
+        EXPECT_EQ(dialog->run.state, StateDeviceLost);
+        EXPECT_EQ(dialog->run.statusText, "Device Lost!");
+        EXPECT_EQ(dialog->deviceHandle, 0u);
+        EXPECT_EQ(Boxes().back(), kPanelFail);
+        EXPECT_EQ(LogText(), std::string(kIdentity) + "Test1 Log,--\r\n\r\n\r\nTest2 Log,--\r\n\r\n");
+        // Nothing of the run goes on afterwards.
+        backend.RunFor(5000);
+        EXPECT_EQ(dialog->run.state, StateDeviceLost);
+    }
+}
+
+// Lost during a later attempt: the record shows the last finished attempt of each test.
+TEST_F(RunTest, InterruptedRetryLogsTheFinishedAttempt) {
+    PanelFault(PanelFaultKind::Cell, 3, 10);
+    Start();
+    ASSERT_TRUE(dialog->Click(kRunButton));
+    ASSERT_TRUE(RunUntil([&] { return dialog->run.mutualRetries == 2; }, 60000));
+    PanelFault(PanelFaultKind::RefuseMutual, 1000);
+    backend.RunFor(1200);
+    Control(sim::Control::LinkLost, {0});
+    ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 10000));
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Test2 Log,Fail\r\n\r\n------\r\nRx[01],"), std::string::npos);
+    EXPECT_EQ(Count(log, "*250"), 1);
+}
+
+TEST_F(RunTest, LostDuringTheCountdownStartsNoFirmwareCheck) {
+    Start();
+    ASSERT_TRUE(dialog->Click(kRunButton));
+    backend.RunFor(1000);
+    Control(sim::Control::LinkLost, {0});
+    ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 1000));
+    backend.RunFor(5000);
+    EXPECT_EQ(dialog->run.state, StateDeviceLost);
+    EXPECT_FALSE(dialog->TimerRunning(kCountdownTimer));
+    EXPECT_EQ(Debug().find("autoupdate"), std::string::npos);
+}
+
+TEST_F(RunTest, LostLinkReportWithoutAnOpenControllerChangesNothing) {
+    Start();
+    dialog->CloseDevice();
+    std::array<uint8_t, 64> report{};
+    report[1] = 2;
+    report[2] = 0x3B;
+    report[3] = 0x70;
+    report[4] = 3;
+    dialog->OnZOVA(0, report.data());
+    Settle();
+    EXPECT_EQ(dialog->run.state, StateReady);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// The record is kept before anything waits for a person; one that cannot be written is said.
+TEST_F(RunTest, LogThatCannotBeWrittenIsSaidAndTheVerdictStands) {
+    std::filesystem::create_directory(folder + "/" + kLogName);
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, StatePassed);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].rfind("The test record could not be written to " + folder + "/" + kLogName, 0), 0u);
+}
+
+// The failed run's box waits for a person: its record is on disk before the box opens.
+TEST_F(RunTest, RecordIsWrittenBeforeTheEndOfRunBox) {
+    PanelFault(PanelFaultKind::Pair, 4);
+    Start();
+    backend.ScriptedPrompter().Script({});
+    backend.ScriptedPrompter().Script({platform::IDOK, {}, 0, 1000});
+    // Countdown, then three short attempts, each after its pause: the box opens at +4500 ms.
+    const uint64_t boxOpen = backend.VirtualClock().NowMs() + 4500;
+    bool checked = false;
+    backend.At(boxOpen + 500, [&] {
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes().back(), kPanelFail);
+        EXPECT_NE(LogText().find("Test1 Log,Fail\r\n"), std::string::npos);
+        checked = true;
+    });
+    RunToEnd();
+    EXPECT_TRUE(checked);
+}
+
+// The program's folder may have a path of any length; the log lies beside the program.
+TEST_F(RunTest, LongProgramPathIsNoLimit) {
+    std::string deep = folder;
+    for (int i = 0; deep.size() < 1500; ++i) deep += "/folder-of-a-station-" + std::to_string(i);
+    std::filesystem::create_directories(deep);
+    std::filesystem::copy_file(folder + "/" + kUpdateToolName, deep + "/" + kUpdateToolName);
+    platform::SetProgramPath(deep + "/TervexHWCalibration");
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, StatePassed);
+    EXPECT_EQ(dialog->run.logPath, deep + "/" + kLogName);
+    EXPECT_TRUE(std::filesystem::exists(deep + "/" + kLogName));
+}
+
+TEST_F(RunTest, ClosedWindowLeavesNoRegistration) {
+    Start();
+    dialog->Destroy();
+    for (uint32_t cookie : dialog->registrations) EXPECT_EQ(cookie, 0u);
+    EXPECT_EQ(dialog->deviceHandle, 0u);
+    EXPECT_EQ(dialog->handleRegistration, 0u);
+}
+
+}  // namespace
+}  // namespace calibrationtest
