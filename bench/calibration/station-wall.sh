@@ -23,7 +23,7 @@ start=$(date +%s%N)
 await_verdict "$station" 120
 end=$(date +%s%N)
 [ "$calibration_state" = 0 ] || { echo "the run ended in state $calibration_state, not PASS" >&2; exit 1; }
-grep -q "already download" "$station/calibration.log" || { echo "the update tool did not find the target in place" >&2; exit 1; }
+grep -q "already download" "$station/FW_UpdateResult.txt" || { echo "the update tool did not find the target in place" >&2; exit 1; }
 
 wall_ms=$(( (end - start) / 1000000 ))
 echo "station run, confirmed click to PASS: ${wall_ms} ms"
