@@ -74,6 +74,13 @@ public:
     void OnShortDone();
     void OnMutualRecord(const TestRecord& record);
     void OnMutualDone();
+    // The steps around one test: its attempt state, where a pass goes, its name in texts.
+    struct TestSteps {
+        int32_t attempt;
+        int32_t next;
+        const char* name;
+    };
+    void ConcludeAttempt(int32_t failCount, int32_t& retries, const TestSteps& test);
 
     // ---- Test log (TestLogWriter.cpp) ----
     void WriteTestLog();

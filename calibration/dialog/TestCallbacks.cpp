@@ -51,16 +51,7 @@ void CZORV_ChkPnPDlg::OnShortDone() {
     JudgeShortRecords(run);
     run.shortDone = true;
     run.statusText = "Short Test Finish!\r\n";
-    if (run.shortFailCount == 0) {
-        SetState(StateMutualTest, "Test1 OK");
-    } else if (run.shortRetries > 1) {
-        --run.shortRetries;
-        SetState(StateShortTest, "Test1 Retry");
-    } else {
-        SetState(StateFailed, "Test1 Fail");
-    }
-    DrawStatusPanel();
-    PostStep();
+    ConcludeAttempt(run.shortFailCount, run.shortRetries, {StateShortTest, StateMutualTest, "Test1"});
 }
 
 void CZORV_ChkPnPDlg::OnMutualRecord(const TestRecord& record) {
@@ -75,13 +66,19 @@ void CZORV_ChkPnPDlg::OnMutualDone() {
     FillMutualGrid(run);
     run.mutualDone = true;
     AnalyseMutualData(run);
-    if (run.mutualFailCount == 0) {
-        SetState(StatePassed, "Test2 OK");
-    } else if (run.mutualRetries > 1) {
-        --run.mutualRetries;
-        SetState(StateMutualTest, "Test2 Retry");
+    ConcludeAttempt(run.mutualFailCount, run.mutualRetries, {StateMutualTest, StatePassed, "Test2"});
+}
+
+// A passed attempt goes on, a failed one is tried again while attempts are left.
+void CZORV_ChkPnPDlg::ConcludeAttempt(int32_t failCount, int32_t& retries, const TestSteps& test) {
+    const std::string name = test.name;
+    if (failCount == 0) {
+        SetState(test.next, name + " OK");
+    } else if (retries > 1) {
+        --retries;
+        SetState(test.attempt, name + " Retry");
     } else {
-        SetState(StateFailed, "Test2 Fail");
+        SetState(StateFailed, name + " Fail");
     }
     DrawStatusPanel();
     PostStep();

@@ -26,6 +26,7 @@
 #include "platform/system/LocalTime.h"
 #include "platform/system/ProgramPath.h"
 #include "simulator/Bus.h"
+#include "tests/common/LibraryLoop.h"
 
 namespace calibrationtest {
 
@@ -78,19 +79,9 @@ protected:
         Settle();
     }
 
-    // Lets the library deliver what it received and the loop handle what was posted.
-    void Settle() {
-        ctlbridge::WaitForCallbacks();
-        backend.Drain();
-    }
-
+    void Settle() { testloop::Settle(backend); }
     bool RunUntil(const std::function<bool()>& done, uint64_t limitMs) {
-        return backend.RunUntil(
-            [&] {
-                ctlbridge::WaitForCallbacks();
-                return done();
-            },
-            limitMs);
+        return testloop::RunUntil(backend, done, limitMs);
     }
 
     // Clicks Run (its box is answered with OK) and runs until the run is over.
@@ -118,6 +109,18 @@ protected:
     std::string Debug() {
         std::lock_guard<std::mutex> lock(debugMutex);
         return debug;
+    }
+    // The run's steps as the dialog traced them ("State 8: Test start in 3 seconds"), in order.
+    std::vector<std::string> Steps() {
+        std::vector<std::string> steps;
+        std::istringstream lines(Debug());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("State ", 0) == 0) steps.push_back(line.substr(0, line.size() - (line.ends_with('\r') ? 1 : 0)));
+        return steps;
+    }
+    int StepCount(const std::string& step) {
+        const std::vector<std::string> steps = Steps();
+        return static_cast<int>(std::count(steps.begin(), steps.end(), step));
     }
     std::string LogText() const {
         std::ifstream file(folder + "/" + kLogName, std::ios::binary);

@@ -27,10 +27,12 @@ TEST_F(CalibrationTest, CountdownShowsThreeTwoOneThenChecksTheFirmware) {
     EXPECT_FALSE(dialog->TimerRunning(kCountdownTimer));
 
     Settle();
-    EXPECT_NE(Debug().find("State 2: Device Link\r\nState 8: Test start in 3 seconds\r\n"
-                           "State 8: Test start in 2 seconds\r\nState 8: Test start in 1 seconds\r\n"
-                           "State 10: Check firmware version\r\nUpdate tool "),
-              std::string::npos);
+    const std::vector<std::string> steps = Steps();
+    const std::vector<std::string> expected = {"State 2: Device Link", "State 8: Test start in 3 seconds",
+                                               "State 8: Test start in 2 seconds", "State 8: Test start in 1 seconds",
+                                               "State 10: Check firmware version", "State 3: Calibration"};
+    ASSERT_GE(steps.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + expected.size()), expected);
     EXPECT_NE(Debug().find("R3503-66z03_T1.autoupdate: exit code 1"), std::string::npos);
 }
 

@@ -30,9 +30,11 @@ TEST_F(RunTest, HealthyPanelPasses) {
     EXPECT_EQ(dialog->run.state, StatePassed);
     EXPECT_EQ(dialog->run.statusText, "Test Done!");
     EXPECT_EQ(Boxes().size(), 1u);  // only the one before the run
-    EXPECT_NE(Debug().find("State 6: Calibration OK\r\nShortDoneCallback()\r\nState 7: Test1 OK\r\n"
-                           "MutualDoneCallback()\r\nState 0: Test2 OK\r\nState 0: Test Done!\r\n"),
-              std::string::npos);
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"State 2: Device Link", "State 8: Test start in 3 seconds",
+                                                  "State 8: Test start in 2 seconds", "State 8: Test start in 1 seconds",
+                                                  "State 10: Check firmware version", "State 3: Calibration",
+                                                  "State 6: Calibration OK", "State 7: Test1 OK", "State 0: Test2 OK",
+                                                  "State 0: Test Done!"}));
     EXPECT_EQ(PanelStatusTexts().back(), "Test Done!");
 
     // 64 columns and 36 rows: 99 neighbouring pairs, one of which is no real neighbour.
@@ -56,7 +58,7 @@ TEST_F(RunTest, ShortedPairFailsAfterThreeAttempts) {
     RunToEnd();
     EXPECT_EQ(dialog->run.state, StateFailed);
     EXPECT_EQ(dialog->run.statusText, "Test1 Fail");
-    EXPECT_EQ(Count(Debug(), "State 6: Test1 Retry\r\n"), 2);
+    EXPECT_EQ(StepCount("State 6: Test1 Retry"), 2);
     EXPECT_EQ(Count(Debug(), "ShortDoneCallback()\r\n"), 3);
     EXPECT_EQ(Boxes().back(), kPanelFail);
     const std::string log = LogText();
@@ -76,7 +78,7 @@ TEST_F(RunTest, ShortPassOnTheThirdAttemptContinues) {
     Control(sim::Control::Clear);
     ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
     EXPECT_EQ(dialog->run.state, StatePassed);
-    EXPECT_EQ(Count(Debug(), "State 6: Test1 Retry\r\n"), 2);
+    EXPECT_EQ(StepCount("State 6: Test1 Retry"), 2);
     EXPECT_NE(LogText().find("Test1 Log,Pass\r\n"), std::string::npos);
 }
 
@@ -95,7 +97,7 @@ TEST_F(RunTest, CellOutOfBandFailsTheMutualTest) {
     RunToEnd();
     EXPECT_EQ(dialog->run.state, StateFailed);
     EXPECT_EQ(dialog->run.statusText, "Test2 Fail");
-    EXPECT_EQ(Count(Debug(), "State 7: Test2 Retry\r\n"), 2);
+    EXPECT_EQ(StepCount("State 7: Test2 Retry"), 2);
     EXPECT_EQ(Count(Debug(), "MutualDoneCallback()\r\n"), 3);
     EXPECT_EQ(Boxes().back(), kPanelFail);
     const std::string log = LogText();

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTimer>
-#include <cstdio>
+#include <optional>
 
 #include "calibration/dialog/AboutDlg.h"
 #include "calibration/dialog/ChkPnPDlg.h"
@@ -16,21 +16,12 @@
 #include "platform/EventLoop.h"
 #include "platform/ProgramIconLook.h"
 #include "platform/qt/QtBackend.h"
+#include "tests/qt/ScreenshotFolder.h"
 
 namespace {
 
 // The panel repaints every 100 ms; after a second a window shows its settled state.
 constexpr int kSettleMs = 1000;
-
-bool Save(const QImage& image, const QDir& folder, const char* name) {
-    QString path = folder.filePath(QString::fromLatin1(name));
-    if (image.isNull() || !image.save(path)) {
-        std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
 
 // Confirms the box that asks not to touch the panel, as the operator does.
 void ConfirmBox() {
@@ -45,13 +36,13 @@ bool MainWindow(platform::qt::CQtBackend& backend, const QDir& folder) {
     calibration::CZORV_ChkPnPDlg dialog;
     bool saved = true;
     QTimer::singleShot(kSettleMs, [&] {
-        saved = Save(backend.Grab(dialog), folder, "calibration-ready.png") && saved;
+        saved = SaveScreenshot(backend.Grab(dialog), folder, "calibration-ready.png") && saved;
         QTimer::singleShot(50, ConfirmBox);
         QTimer::singleShot(0, [&] { dialog.Click(calibration::kRunButton); });
     });
     // The countdown has reached 2 a little after a second past the confirmed box.
     QTimer::singleShot(kSettleMs + 1500, [&] {
-        saved = Save(backend.Grab(dialog), folder, "calibration-countdown.png") && saved;
+        saved = SaveScreenshot(backend.Grab(dialog), folder, "calibration-countdown.png") && saved;
         platform::RequestQuit(0);
     });
     dialog.DoModal();
@@ -63,7 +54,7 @@ bool About(platform::qt::CQtBackend& backend, const QDir& folder) {
     calibration::CAboutDlg about;
     bool saved = false;
     QTimer::singleShot(kSettleMs, [&] {
-        saved = Save(backend.Grab(about), folder, "calibration-about.png");
+        saved = SaveScreenshot(backend.Grab(about), folder, "calibration-about.png");
         about.EndDialog(platform::IDOK);
     });
     about.DoModal();
@@ -73,15 +64,10 @@ bool About(platform::qt::CQtBackend& backend, const QDir& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "screenshots: cannot make %s\n", argv[1]);
-        return 1;
-    }
+    int exitCode = 0;
+    std::optional<QDir> output = ScreenshotFolder(argc, argv, exitCode);
+    if (!output) return exitCode;
+    const QDir& folder = *output;
     platform::SetProgramIconLook({"C", {0, 128, 0}});
     platform::qt::CQtBackend backend(argc, argv);
     bool ok = MainWindow(backend, folder);

@@ -19,6 +19,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/system/ProgramPath.h"
 #include "simulator/Bus.h"
+#include "tests/common/LibraryLoop.h"
 #include "tests/page/PageHarness.h"
 #include "update/page/UpdatePage.h"
 
@@ -64,19 +65,9 @@ protected:
         Settle();
     }
 
-    // Lets the library deliver what it received and the loop handle what was posted.
-    void Settle() {
-        ctlbridge::WaitForCallbacks();
-        backend.Drain();
-    }
-
+    void Settle() { testloop::Settle(backend); }
     bool RunUntil(const std::function<bool()>& done, uint64_t limitMs) {
-        return backend.RunUntil(
-            [&] {
-                ctlbridge::WaitForCallbacks();
-                return done();
-            },
-            limitMs);
+        return testloop::RunUntil(backend, done, limitMs);
     }
 
     int Count(const std::string& line) {

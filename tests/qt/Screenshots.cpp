@@ -7,13 +7,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cstdio>
+#include <optional>
 #include <fstream>
 #include <memory>
 
 #include "platform/Dialog.h"
 #include "platform/EventLoop.h"
 #include "platform/qt/QtBackend.h"
+#include "tests/qt/ScreenshotFolder.h"
 #include "platform/qt/WindowFrame.h"
 #include "platform/system/ProgramPath.h"
 #include "update/app/DeclarationWindow.h"
@@ -24,23 +25,13 @@ namespace {
 // The banner repaints every 200 ms; after a second the page shows its settled state.
 constexpr int kSettleMs = 1000;
 
-bool Save(const QImage& image, const QDir& folder, const char* name) {
-    QString path = folder.filePath(QString::fromLatin1(name));
-    if (image.isNull() || !image.save(path)) {
-        std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
 bool UpdatePage(platform::qt::CQtBackend& backend, const QDir& folder) {
     platform::CPropertySheet sheet;
     auto page = std::make_unique<CUpdatePage>();
     sheet.AddPage(page.get());
     bool saved = false;
     QTimer::singleShot(kSettleMs, [&] {
-        saved = Save(backend.Grab(sheet), folder, "update-page.png");
+        saved = SaveScreenshot(backend.Grab(sheet), folder, "update-page.png");
         platform::RequestQuit(0);
     });
     sheet.DoModal();
@@ -59,7 +50,7 @@ bool Declaration(platform::qt::CQtBackend& backend, const QDir& folder) {
         auto* frame = static_cast<platform::qt::CWindowFrame*>(backend.Widget(declaration.Window()));
         if (!frame || frame->Picture().isNull()) return;
         user.stop();
-        saved = Save(backend.Grab(declaration.Window()), folder, "declaration.png");
+        saved = SaveScreenshot(backend.Grab(declaration.Window()), folder, "declaration.png");
         frame->close();
     });
     user.start(50);
@@ -71,15 +62,10 @@ bool Declaration(platform::qt::CQtBackend& backend, const QDir& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "screenshots: cannot make %s\n", argv[1]);
-        return 1;
-    }
+    int exitCode = 0;
+    std::optional<QDir> output = ScreenshotFolder(argc, argv, exitCode);
+    if (!output) return exitCode;
+    const QDir& folder = *output;
     platform::qt::CQtBackend backend(argc, argv);
     QTemporaryDir station;
     if (!station.isValid()) return 1;
