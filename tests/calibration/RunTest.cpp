@@ -110,6 +110,50 @@ TEST_F(RunTest, CellOutOfBandFailsTheMutualTest) {
     EXPECT_EQ(Count(log, "*"), 1);
 }
 
+struct MutualFault {
+    const char* name;
+    PanelFaultKind kind;
+    int a;
+    const char* mark;  // what the record shows of it
+};
+
+class MutualFaultTest : public RunTest, public ::testing::WithParamInterface<MutualFault> {};
+
+// Each way a panel fails the mutual test ends the run in FAIL with the fault marked.
+TEST_P(MutualFaultTest, FailsTest2WithItsMark) {
+    PanelFault(GetParam().kind, GetParam().a);
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.statusText, "Test2 Fail");
+    EXPECT_EQ(StepCount("State 7: Test2 Retry"), 2);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Test1 Log,Pass\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Test2 Log,Fail\r\n"), std::string::npos);
+    EXPECT_NE(log.find(GetParam().mark), std::string::npos) << GetParam().mark;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, MutualFaultTest,
+    ::testing::Values(MutualFault{"open_row", PanelFaultKind::OpenRow, 2, "\r\nRx[03],*10,*10,"},
+                      MutualFault{"open_column", PanelFaultKind::OpenColumn, 5, ",*10 ("},
+                      MutualFault{"noisy_row", PanelFaultKind::NoisyRow, 5, "\r\nRx[06] ("},
+                      MutualFault{"stray_out_of_band", PanelFaultKind::StrayOutOfBand, 3, ",*230,\r\nRx[05]"},
+                      MutualFault{"stray_spread", PanelFaultKind::StraySpread, 4, ",IC Stray ("},
+                      MutualFault{"missing_cells", PanelFaultKind::MissingCells, 70, "\r\nRx[01],*00,*00,"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The controller leaves the bus halfway through the mutual test: no done event ever comes.
+TEST_F(RunTest, UnplugDuringTheMutualTestEndsTheRun) {
+    PanelFault(PanelFaultKind::UnplugMidMutual);
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, StateDeviceLost);
+    EXPECT_EQ(Boxes().back(), kPanelFail);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Test1 Log,Pass\r\n"), std::string::npos);
+    EXPECT_TRUE(log.ends_with("\r\n\r\nTest2 Log,--\r\n\r\n"));
+}
+
 struct CalibrationFault {
     const char* operation;
     int count;  // the firmware reset also runs when the controller is found again
