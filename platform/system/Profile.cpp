@@ -132,6 +132,12 @@ std::string LineBreakOf(std::string_view text) {
 
 bool IsBareName(std::string_view file) { return file.find('/') == std::string_view::npos; }
 
+// A name is read back trimmed, and a line that starts with '[' is never a key: names
+// that would read back as another name, or not at all, are not written.
+bool StorableName(std::string_view name) {
+    return !name.empty() && Trim(name) == name && !HasLineBreak(name);
+}
+
 }  // namespace
 
 std::string UserProfileFolder() {
@@ -164,9 +170,8 @@ uint32_t ReadProfileString(std::string_view section, std::string_view key, std::
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view file) {
-    if (Trim(section).empty() || Trim(key).empty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || key.find('=') != std::string_view::npos ||
-        section.find(']') != std::string_view::npos)
+    if (!StorableName(section) || !StorableName(key) || HasLineBreak(value) || key.front() == '[' ||
+        key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos)
         return false;
 
     std::string path = ProfilePath(file);
@@ -190,7 +195,9 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
         std::string entry = std::string(key) + "=" + std::string(value) + lineBreak;
         size_t at = place.sectionFound ? place.sectionInsertAt : text.size();
         if (!place.sectionFound) entry = "[" + std::string(section) + "]" + lineBreak + entry;
-        if (at > 0 && text[at - 1] != '\n') entry = lineBreak + entry;
+        // A last line without its line break gets one first; one that ends in a lone CR
+        // (read as a cut CR LF) only its LF, or the CR would join that line's value.
+        if (at > 0 && text[at - 1] != '\n') entry = (text[at - 1] == '\r' ? "\n" : lineBreak) + entry;
         text.insert(at, entry);
     }
     return ReplaceFile(path, text);

@@ -29,8 +29,9 @@ uint32_t ReadProfileString(std::string_view section, std::string_view key, std::
 
 // Writes one key, keeping every other byte of the file; creates the key, the section
 // and the file (and the per-user folder) when missing. Returns false when the file
-// cannot be written, and for names or values that cannot be stored on one line
-// (line breaks, a '=' in the key, a ']' in the section, empty section or key names).
+// cannot be written, for names or values that cannot be stored on one line (line
+// breaks, a '=' in the key, a ']' in the section, empty section or key names), and for
+// names that would not read back as given (blanks at either end, a key starting with '[').
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view file);
 
