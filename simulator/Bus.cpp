@@ -15,14 +15,29 @@ using device::Ordinal;
 
 constexpr const char* kHidClass = "{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
-// Device console patterns: '*' any run, '?' one character, letters in any case.
+// Device console patterns: '*' any run, '?' one character, letters in any case. Read left
+// to right, going back only to the last star, so a pattern of many stars from a client
+// costs at most the product of the two lengths instead of stalling the daemon.
 bool Matches(const char* pattern, const char* text) {
-    if (*pattern == '\0') return *text == '\0';
-    if (*pattern == '*') return Matches(pattern + 1, text) || (*text && Matches(pattern, text + 1));
-    if (*text == '\0') return false;
-    bool same = *pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
-                                       std::tolower(static_cast<unsigned char>(*text));
-    return same && Matches(pattern + 1, text + 1);
+    const char* star = nullptr;  // the last star passed, and where its run now ends
+    const char* starEnd = text;
+    while (*text) {
+        if (*pattern == '*') {
+            star = pattern++;
+            starEnd = text;
+        } else if (*pattern && (*pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
+                                                       std::tolower(static_cast<unsigned char>(*text)))) {
+            ++pattern;
+            ++text;
+        } else if (star) {
+            pattern = star + 1;  // the star takes one more character
+            text = ++starEnd;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
 }
 
 bool SamePath(const std::string& a, const std::string& b) {
@@ -258,14 +273,15 @@ void CSimBus::Unplug(int index) {
     Leave(index, false);
 }
 
-int CSimBus::DeviceOfController(int controller) const {
+int CSimBus::DeviceOfController(int64_t controller) const {
+    int64_t counted = 0;
     for (size_t i = 0; i < devices.size(); ++i)
-        if (devices[i].controller && controller-- == 0) return static_cast<int>(i);
+        if (devices[i].controller && counted++ == controller) return static_cast<int>(i);
     return -1;
 }
 
 Reply CSimBus::ForController(const Request& request, const std::function<Reply(int, CSimController&)>& action) {
-    int index = DeviceOfController(static_cast<int>(Arg(request, 0)));
+    int index = DeviceOfController(Arg(request, 0));
     if (index < 0) return Reply::Fail("no controller " + std::to_string(Arg(request, 0)));
     return action(index, *devices[index].controller);
 }

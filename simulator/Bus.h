@@ -72,7 +72,7 @@ private:
     void Unplug(int index);  // off the bus until a plug, with removal events for its handles
     void Deliver(Event event);
     bool TakeFault(uint16_t ordinal);
-    int DeviceOfController(int controller) const;
+    int DeviceOfController(int64_t controller) const;
 
     mutable std::mutex mutex;
     uint32_t reenumerationMs;

@@ -17,6 +17,9 @@ namespace {
 
 // Output kept for one client before the daemon gives up on it.
 constexpr size_t kMaxPending = 16 << 20;
+// Replies waiting for a client before the daemon stops taking its requests: one that
+// sends without reading is held back by its own socket, not by the daemon's memory.
+constexpr size_t kMaxUnsentReplies = 256 << 10;
 
 struct Connection {
     int fd;
@@ -24,6 +27,21 @@ struct Connection {
     std::vector<uint8_t> in, out;
     bool closing = false;
 };
+
+// Answers the whole frames received so far, as long as the replies are being taken.
+void AnswerFrames(CSimBus& bus, Connection& c) {
+    std::vector<uint8_t> body;
+    while (!c.closing && c.out.size() < kMaxUnsentReplies) {
+        const size_t held = c.in.size();
+        if (!TakeFrame(c.in, body)) {
+            c.closing = true;  // not our protocol
+            return;
+        }
+        if (c.in.size() == held) return;  // the rest of a frame is still to come
+        auto reply = bus.ExecuteFrame(c.client, body);  // an empty frame is answered as malformed
+        c.out.insert(c.out.end(), reply.begin(), reply.end());
+    }
+}
 
 }  // namespace
 
@@ -64,7 +82,10 @@ void CSimServer::Serve(const std::atomic<bool>& stop) {
     while (!stop) {
         std::vector<pollfd> fds{{listenFd, POLLIN, 0}};
         for (const Connection& c : connections)
-            fds.push_back({c.fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
+            fds.push_back({c.fd,
+                           static_cast<short>((c.out.size() < kMaxUnsentReplies ? POLLIN : 0) |
+                                              (c.out.empty() ? 0 : POLLOUT)),
+                           0});
         if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
 
         if (fds[0].revents & POLLIN) {
@@ -91,17 +112,8 @@ void CSimServer::Serve(const std::atomic<bool>& stop) {
                 ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
                 if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR))) c.closing = true;
                 if (n > 0) c.in.insert(c.in.end(), buffer, buffer + n);
-                std::vector<uint8_t> body;
-                while (!c.closing) {
-                    if (!TakeFrame(c.in, body)) {
-                        c.closing = true;  // not our protocol
-                        break;
-                    }
-                    if (body.empty()) break;
-                    auto reply = bus.ExecuteFrame(c.client, body);
-                    c.out.insert(c.out.end(), reply.begin(), reply.end());
-                }
             }
+            AnswerFrames(bus, c);  // also the frames held back while the replies waited
             if (events & (POLLERR | POLLHUP)) c.closing = true;
             if (!c.out.empty() && !c.closing) {
                 ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);

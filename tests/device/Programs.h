@@ -20,6 +20,7 @@ public:
     CDaemon(const std::string& socket, const std::vector<std::string>& serveArgs);
     ~CDaemon();
     bool Running() const { return pid > 0; }
+    int Pid() const { return pid; }
 
 private:
     int pid = -1;
