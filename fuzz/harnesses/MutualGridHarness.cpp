@@ -25,13 +25,21 @@ void SetParameterHigh(RunData& run, uint16_t index, uint8_t high)
     run.paramWords[index - kFirstParameter] = static_cast<uint16_t>(high << 8);
 }
 
-// The run data the judging and the analysis must leave alone.
+// The run data the judging, the grid filling and the analysis must all leave alone.
 auto Unowned(const RunData& run)
 {
     return std::tie(run.state, run.statusText, run.columnCount, run.rowCount, run.wideLayout, run.modelText,
                     run.versionText, run.paramWords, run.channelTolerance, run.strayTolerance, run.rangeLow,
                     run.rangeHigh, run.strayLow, run.strayHigh, run.shortLimit, run.shortRetries, run.mutualRetries,
                     run.shortDone, run.mutualDone, run.shortRecords, run.mutualRecords, run.countdown, run.logPath);
+}
+
+// What the analysis owns; filling the grid leaves it alone.
+auto AnalysisOwned(const RunData& run)
+{
+    const MarkGrid& marks = run.markGrid;
+    return std::tie(marks.cell, marks.rowSum, marks.icStray, marks.spread, marks.spreadValue, run.mutualLogText,
+                    run.mutualFailCount);
 }
 
 void CheckGrid(const RunData& run)
@@ -106,9 +114,14 @@ void MutualGrid(Input input)
 
     JudgeShortRecords(*run);
     FillMutualGrid(*run);
-    AnalyseMutualData(*run);
-    Check(Unowned(*run) == Unowned(*before), "the judging or the analysis changed other run data");
+    Check(Unowned(*run) == Unowned(*before) && AnalysisOwned(*run) == AnalysisOwned(*before),
+          "the judging or the grid filling changed other run data");
     CheckGrid(*run);
+    const auto filled = std::make_unique<RunData>(*run);
+    AnalyseMutualData(*run);
+    Check(Unowned(*run) == Unowned(*before) && run->mutualGrid == filled->mutualGrid &&
+              run->mutualReported == filled->mutualReported,
+          "the analysis changed other run data or the grid");
     CheckMarks(*run);
     CheckLogReadsBack(*run);
 }
