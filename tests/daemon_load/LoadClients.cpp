@@ -38,6 +38,17 @@ bool GoodReply(const std::vector<uint8_t>& body, std::string& why)
     return true;
 }
 
+// The next frame, which must be a good reply; `missing` says what was not answered.
+bool ReceiveGoodReply(CClientSocket& client, const char* missing, std::string& why)
+{
+    std::vector<uint8_t> body;
+    if (!client.Receive(body)) {
+        why = missing;
+        return false;
+    }
+    return GoodReply(body, why);
+}
+
 bool MalformedReply(const std::vector<uint8_t>& body)
 {
     const std::optional<sim::Frame> frame = sim::DecodeFrame(body);
@@ -128,12 +139,11 @@ sim::Request EnumerateRequest()
 
 bool Exchange(CClientSocket& client, const sim::Request& request, std::string& why)
 {
-    std::vector<uint8_t> body;
-    if (!client.Send(sim::EncodeRequest(request)) || !client.Receive(body)) {
-        why = "no reply from the daemon";
+    if (!client.Send(sim::EncodeRequest(request))) {
+        why = "the daemon closed the connection";
         return false;
     }
-    return GoodReply(body, why);
+    return ReceiveGoodReply(client, "no reply from the daemon", why);
 }
 
 bool WellBehaved(const std::string& socket, std::latch& start, int requests, std::string& why)
@@ -155,12 +165,7 @@ bool Trickling(const std::string& socket, std::latch& start, std::string& why)
             why = "the daemon closed a client that sends slowly";
             return false;
         }
-    std::vector<uint8_t> body;
-    if (!client.Receive(body)) {
-        why = "no reply to a request sent one byte at a time";
-        return false;
-    }
-    return GoodReply(body, why);
+    return ReceiveGoodReply(client, "no reply to a request sent one byte at a time", why);
 }
 
 bool MalformedThenValid(const std::string& socket, std::latch& start, std::string& why)
@@ -175,11 +180,7 @@ bool MalformedThenValid(const std::string& socket, std::latch& start, std::strin
         why = "an empty frame was not answered as a malformed request";
         return false;
     }
-    if (!client.Receive(body)) {
-        why = "no reply to the request after an empty frame";
-        return false;
-    }
-    return GoodReply(body, why);
+    return ReceiveGoodReply(client, "no reply to the request after an empty frame", why);
 }
 
 bool Garbage(const std::string& socket, std::latch& start, unsigned seed, std::string& why)
