@@ -3,6 +3,14 @@
 
 #include "fuzz/harnesses/Check.h"
 #include "fuzz/harnesses/Harnesses.h"
+#include "platform/DebugOutput.h"
+
+// The readers' debug lines would fill the fuzzer's log at every input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    platform::SetDebugSink([](std::string_view) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
