@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-// Without a backend: no windows, real waiting, the safe answer to every box.
+// Without a backend: no windows, real waiting, nobody to answer.
 class CBuiltinBackend : public IBackend, public IPrompter {
 public:
     bool WaitForWork(std::optional<uint64_t> deadlineMs) override {
@@ -43,7 +43,8 @@ public:
     void Present(CWindow&, int, const CCanvas&) override {}
     void SetWaitCursor(bool) override {}
     IPrompter& Prompter() override { return *this; }
-    int Ask(const MessageBoxRequest& request) override { return request.buttons == BoxButtons::YesNo ? IDNO : IDOK; }
+    bool SomeoneCanAnswer() override { return false; }
+    int Ask(const MessageBoxRequest& request) override { return SafeAnswer(request.buttons); }
     std::optional<std::string> ChooseFile(const OpenFileRequest&) override { return std::nullopt; }
 
 private:

@@ -47,11 +47,13 @@ public:
 
     virtual void SetWaitCursor(bool shown) = 0;
     virtual IPrompter& Prompter() = 0;
+    // False when nobody can see or answer the windows (off screen): boxes and dialogs
+    // then never reach the prompter.
+    virtual bool SomeoneCanAnswer() = 0;
 };
 
 // Installs the backend for the process; nullptr restores the built-in one, which has
-// no windows, waits in real time, answers OK boxes with IDOK, Yes/No boxes with IDNO
-// and cancels file dialogs. Not owned.
+// no windows and nobody to answer them, and waits in real time. Not owned.
 void SetBackend(IBackend* backend);
 IBackend& Backend();
 

@@ -1,7 +1,9 @@
 #pragma once
 // Message boxes and the open-file dialog. Both are modal: while one is open a nested
 // loop keeps posted messages and timers flowing. The backend's prompter answers them:
-// real boxes on Qt, a script on the headless backend.
+// real boxes on Qt, a script on the headless backend. Off screen nobody can answer: a
+// box then gets its safe answer at once and a file dialog is cancelled, without waiting.
+// Every box and dialog goes to the debug output too, with the answer it got.
 #include <optional>
 #include <string>
 
@@ -38,6 +40,13 @@ public:
     // Returns the chosen path, or nothing when cancelled.
     virtual std::optional<std::string> ChooseFile(const OpenFileRequest& request) = 0;
 };
+
+// Whether a person can see and answer the program's windows; false off screen. The
+// backend knows: programs ask here instead of guessing from the environment.
+bool SomeoneCanAnswer();
+// The answer that does not go ahead: IDOK for an OK box, IDNO for a question. A box
+// gets it when nobody can answer and when a quit request closes it.
+int SafeAnswer(BoxButtons buttons);
 
 // Shows a message box through the installed backend's prompter.
 int MessageBox(CWindow* owner, const std::string& text, const std::string& caption,

@@ -4,6 +4,7 @@
 // the wait cursor, repaints. Constructing it installs it and its clock for the process;
 // destroying it restores the previous ones. Construct it before the windows of a test
 // and let it go after them. Control state is read from the dialogs.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -87,6 +88,9 @@ public:
 
     CVirtualClock& VirtualClock() { return clock; }
     CScriptedPrompter& ScriptedPrompter() { return prompter; }
+    // By default the script stands for a person at the screen; false plays a run off
+    // screen, where boxes get their safe answer without reaching the script.
+    void SetSomeoneCanAnswer(bool answers) { someoneAnswers = answers; }
 
     // The next `count` posts fail (PostWithRetry's second post included).
     void FailNextPosts(int count);
@@ -137,12 +141,14 @@ public:
     void Present(CWindow& window, int controlId, const CCanvas& canvas) override;
     void SetWaitCursor(bool shown) override;
     IPrompter& Prompter() override { return prompter; }
+    bool SomeoneCanAnswer() override { return someoneAnswers; }
 
 private:
     class CActionWindow;
 
     CVirtualClock clock;
     CScriptedPrompter prompter;
+    std::atomic<bool> someoneAnswers{true};
     IClock* previousClock;
     std::mutex mutex;
     std::condition_variable woken;

@@ -40,6 +40,11 @@ void ServeScreen() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// The platforms that draw into memory only: no person ever sees their windows.
+bool ShowsNoScreen(const QString& platformName) {
+    return platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
+}
+
 }  // namespace
 
 void ChooseOffscreenWithoutDisplay() {
@@ -54,6 +59,7 @@ CQtBackend::CQtBackend(int& argcIn, char** argv)
     : argc(argcIn), prompter([this](const CWindow* owner) { return owner ? Shown(*owner) : nullptr; }) {
     ChooseOffscreenWithoutDisplay();
     app = std::make_unique<QApplication>(argc, argv);
+    someoneAnswers = !ShowsNoScreen(QGuiApplication::platformName());
     InstallDialogFontSubstitutes();
     deadlineTimer = std::make_unique<QTimer>();
     deadlineTimer->setSingleShot(true);

@@ -36,6 +36,8 @@ public:
     CQtBackend(int& argc, char** argv);
     ~CQtBackend() override;
 
+    // Tests that click the windows themselves play the person an off-screen run lacks.
+    void SetSomeoneCanAnswer(bool answers) { someoneAnswers = answers; }
     // A picture of the window as it is on screen (dialogs, sheets, plain windows).
     QImage Grab(const CWindow& window);
     // The widget of a window's control, or of the window itself for controlId 0.
@@ -56,6 +58,7 @@ public:
     void Present(CWindow& window, int controlId, const CCanvas& canvas) override;
     void SetWaitCursor(bool shown) override;
     IPrompter& Prompter() override { return prompter; }
+    bool SomeoneCanAnswer() override { return someoneAnswers; }
 
 private:
     struct Entry {
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<QApplication> app;
     std::unique_ptr<QTimer> deadlineTimer;
     CQtPrompter prompter;
+    std::atomic<bool> someoneAnswers{true};
     std::map<const CWindow*, Entry> entries;  // GUI thread only
     std::atomic<bool> wakePending{false};
     std::mutex wakeMutex;

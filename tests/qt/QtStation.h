@@ -3,3 +3,6 @@
 #include "platform/qt/QtBackend.h"
 
 platform::qt::CQtBackend& QtBackend();
+// Whether the backend found a person to answer when it was made (before the test main
+// took that part itself): false off screen, true with a display.
+bool AnsweredWhenMade();

@@ -8,14 +8,19 @@
 
 namespace {
 platform::qt::CQtBackend* backend = nullptr;
-}
+bool answeredWhenMade = false;
+}  // namespace
 
 platform::qt::CQtBackend& QtBackend() { return *backend; }
+bool AnsweredWhenMade() { return answeredWhenMade; }
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     platform::qt::CQtBackend qt(argc, argv);
+    answeredWhenMade = qt.SomeoneCanAnswer();
+    // The tests click the boxes themselves: they are the person an off-screen run lacks.
+    qt.SetSomeoneCanAnswer(true);
     backend = &qt;
     int result = RUN_ALL_TESTS();
     backend = nullptr;
