@@ -6,45 +6,18 @@
 #include "platform/EventLoop.h"
 #include "platform/system/InstanceLock.h"
 #include "tests/app/DeclarationInput.h"
+#include "tests/app/QuittingPage.h"
 #include "tests/app/Station.h"
 #include "update/app/UpdateApp.h"
 
 using namespace platform;
 
-namespace {
-
-// A page on a small template standing in for the update page: it counts its
-// construction and, when asked, ends the run from its initialisation as the update
-// procedure would, with an exit code.
-class CQuittingPage : public CPropertyPage {
-public:
-    explicit CQuittingPage(std::optional<int> exitCode) : CPropertyPage(PageTemplate()), exitCode(exitCode) {}
-    bool OnInitDialog() override {
-        ++initialised;
-        if (exitCode) RequestQuit(*exitCode);
-        return CPropertyPage::OnInitDialog();
-    }
-    static DialogTemplate PageTemplate() {
-        return DialogTemplate{129, "Update", "System", 10, 298, 211, {{1017, ControlKind::TextRight, "-", 34, 196, 257, 8, 0}}};
-    }
-    static inline int initialised = 0;
-
-private:
-    std::optional<int> exitCode;
-};
-
-CUpdateApp::PageFactory Pages(std::optional<int> exitCode) {
-    CQuittingPage::initialised = 0;
-    return [exitCode] { return std::make_unique<CQuittingPage>(exitCode); };
-}
-
-}  // namespace
-
 TEST(Startup, SecondCopyIsRefusedWithABoxAndExitCode0) {
     CStation station;
-    CInstanceLock running("TERVEX_UPDATE");
+    CInstanceLock running("TERVEX_UPDATE", station.LockFolder());
     ASSERT_EQ(running.state(), CInstanceLock::State::Held);
     CUpdateApp app(Pages(1));
+    app.lockFolder = station.LockFolder();
 
     EXPECT_EQ(app.InitInstance(), 0);
     const auto& prompts = station.backend.ScriptedPrompter().Prompts();
@@ -82,6 +55,7 @@ TEST(Startup, DeclarationFlagDecidesWhetherToAsk) {
         if (c.settings) station.WriteSettings(c.settings);
         station.RememberAnswer("Accept");
         CUpdateApp app(Pages(1));
+        app.lockFolder = station.LockFolder();
 
         EXPECT_EQ(app.InitInstance(), 1);
         EXPECT_EQ(station.Logged("Accept: 1\r\n"), c.asked);
@@ -103,6 +77,7 @@ TEST(Startup, DenyEndsWithExitCode0AndNoPageAcceptRunsThePageToItsQuitCode) {
         SCOPED_TRACE(c.debugLine);
         CStation station;
         CUpdateApp app(Pages(1));
+        app.lockFolder = station.LockFolder();
         Rect button = c.button(Size{594, 521});
         CDeclarationUser user(station.backend, app.declaration,
                               {At(DeclarationInput::Down, button), At(DeclarationInput::Up, button)});
@@ -121,6 +96,7 @@ TEST(Startup, ClosingTheWindowWithoutAQuitRequestExitsWith0) {
     CStation station;
     station.WriteSettings("[FW_UPDATE_PARAM]\r\nShowDeclaration=0\r\n");
     CUpdateApp app(Pages(std::nullopt));
+    app.lockFolder = station.LockFolder();
     station.backend.At(5000, [&] { station.backend.Close(app.sheet); });
 
     EXPECT_EQ(app.InitInstance(), 0);

@@ -1,7 +1,8 @@
 #pragma once
 // A station for one test: the program lies in a fresh folder, the per-user folders
 // (remembered answers, instance locks) are inside it too, the virtual clock runs, and
-// every debug line is kept.
+// every debug line is kept. The tool's instance lock goes into LockFolder() when the
+// test says so (CUpdateApp::lockFolder).
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -17,9 +18,7 @@ class CStation {
 public:
     CStation() {
         std::filesystem::create_directories(folder.Folder() / "config");
-        std::filesystem::create_directories(folder.Folder() / "run");
         setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", folder.Path("run").c_str(), 1);
         platform::SetProgramPath(folder.Path("TervexAutoUpdate"));
         platform::SetDebugSink([this](std::string_view line) {
             std::lock_guard<std::mutex> lock(mutex);
@@ -31,6 +30,7 @@ public:
         platform::SetProgramPath({});
     }
 
+    std::string LockFolder() const { return folder.Path("locks"); }
     // The settings file beside the program.
     void WriteSettings(const std::string& content) { folder.Write("TervexUpdate.ini", content); }
     // The remembered declaration answer's file in the per-user folder.

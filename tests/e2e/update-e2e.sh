@@ -67,10 +67,6 @@ case $case in
       exit 77
     fi
     [ -n "${DISPLAY:-}" ] || fail "no display (run this case under with-display.sh)"
-    # The instance lock lives in the runtime folder: one of its own keeps other copies
-    # of the tool on this machine out of the test.
-    export XDG_RUNTIME_DIR=$station/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
     printf 'AutoRun=0\r\n' >> "$station/TervexUpdate.ini"
     "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 &
     first=$!

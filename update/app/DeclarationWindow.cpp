@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
+#include "platform/Prompter.h"
 #include "platform/WindowThread.h"
 #include "platform/system/Profile.h"
 #include "update/app/DeclarationLayout.h"
@@ -52,6 +53,11 @@ void DeclarationWindow::Show() {
     platform::ReadProfileString(kAnswerSection, kAnswerKey, "", answer, kAnswerBufferSize, kAnswerFile);
     if (answer == "Accept") {
         accepted = true;
+        return;
+    }
+    if (!platform::SomeoneCanAnswer()) {
+        // Off screen the window would wait for an answer nobody can give.
+        platform::DebugOutput("[TervexUpdate] Declaration not accepted: a display is needed to answer it.\r\n");
         return;
     }
     thread = std::thread([this] { RunThread(); });

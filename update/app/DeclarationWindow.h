@@ -21,8 +21,9 @@ public:
 
     // Clears the flags and the font; called once before Show.
     void Reset();
-    // Returns at once with `accepted` set when an acceptance was remembered; otherwise
-    // shows the window and returns when its thread has ended.
+    // Returns at once with `accepted` set when an acceptance was remembered, and at once
+    // without it when nobody can answer (off screen); otherwise shows the window and
+    // returns when its thread has ended.
     void Show();
     // Ends the window if it still runs, waits for its thread and frees the font.
     void Release();

@@ -1,6 +1,5 @@
 #include "update/app/UpdateApp.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/DebugOutput.h"
@@ -15,27 +14,27 @@ namespace {
 constexpr const char* kInstanceName = "TERVEX_UPDATE";
 }
 
-CUpdateApp::CUpdateApp(PageFactory makePage) : makePage(std::move(makePage)) {}
+CUpdateApp::CUpdateApp(PageFactory makePage, ClosingCode closingCode)
+    : makePage(std::move(makePage)), closingCode(std::move(closingCode)) {}
 
 CUpdateApp::~CUpdateApp() = default;
 
 bool CUpdateApp::TakeInstanceLock() {
-    instanceLock = std::make_unique<platform::CInstanceLock>(kInstanceName);
+    instanceLock = std::make_unique<platform::CInstanceLock>(kInstanceName, lockFolder);
     switch (instanceLock->state()) {
     case platform::CInstanceLock::State::AlreadyExists:
         platform::MessageBox(nullptr, "TERVEX_UPDATE is already running", "Warning!");
-        instanceLock.reset();
-        return false;
-    case platform::CInstanceLock::State::Failed:
-        // Without a lock file the tool still runs, as it would if the system could not
-        // make the lock at all; the reason goes to the debug output.
-        platform::DebugOutput("[TervexUpdate] Instance lock unavailable: " + instanceLock->path() + ": " +
-                              std::strerror(instanceLock->error()) + "\r\n");
-        return true;
-    case platform::CInstanceLock::State::Held:
         break;
+    case platform::CInstanceLock::State::Failed:
+        // Without the lock a second copy could drive the same controller: refuse to run.
+        platform::MessageBox(nullptr, "TERVEX_UPDATE cannot take its instance lock:\r\n" + instanceLock->reason(),
+                             "Error!", platform::BoxIcon::Warning);
+        break;
+    case platform::CInstanceLock::State::Held:
+        return true;
     }
-    return true;
+    instanceLock.reset();
+    return false;
 }
 
 void CUpdateApp::ReadDeclarationFlag() {
@@ -65,8 +64,10 @@ int CUpdateApp::InitInstance() {
     std::unique_ptr<platform::CPropertyPage> page = makePage();
     sheet.AddPage(page.get());
     sheet.DoModal();
+    // A quit request ends the run with its code; closing the window makes none.
+    const std::optional<int> quitCode = platform::TakeQuitCode();
+    const int exitCode = quitCode ? *quitCode : closingCode ? closingCode(*page) : 0;
     if (shown) declaration.Release();
     page.reset();
-    // A quit request ends the run with its code; closing the window makes none.
-    return platform::TakeQuitCode().value_or(0);
+    return exitCode;
 }
