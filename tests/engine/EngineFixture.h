@@ -57,6 +57,17 @@ protected:
         std::filesystem::copy_file(std::string(TERVEX_BIN_DIR) + "/" + builtName, folder + "/" + name);
     }
     void PlacePresetImage() { PlaceImage(kPresetImage, kPresetImage); }
+    // A 3400-line controller on an older firmware, with the sample directory image as the
+    // target of the settings.
+    void PlaceDirectoryTarget() {
+        sim::ControllerSpec spec;
+        spec.family = 3400;
+        spec.version = "00_A0";
+        bus.AddController(spec);
+        PlaceImage("samples/sample-3400.34p", "panel.34p");
+        WriteSettings(
+            "TargetFirmware1=panel.34p\r\nTargetModel1=LYRAN3400\r\nTargetVersion1=01_A0\r\nTargetCRC1=0x7EA8\r\n");
+    }
 
     void Start() { CreatePage(); }
 

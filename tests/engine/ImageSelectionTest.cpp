@@ -113,19 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "WT1 Model: \"2.00\" is different with FW: \"03T1\"\r\n Do you want to download it?\r\n", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ImageSelectionTest, MultiModelRefusalEndsTheToolWithZero) {
+TEST_F(ImageSelectionTest, MultiModelRefusalEndsTheToolWithZeroAndAFailFileThatSaysWhy) {
     sim::ControllerSpec spec;
     spec.family = 3100;
     spec.model = "ZOVA3802";
     spec.version = "2.00";
     bus.AddController(spec);
     PlacePresetImage();
+    std::ofstream(folder + "/FW_UpdateResult.txt") << "earlier run: Pass\r\nTervexAutoUpdate Result: PASS!";
     Start();
 
     EXPECT_EQ(RunToQuit(), 0);
     ASSERT_FALSE(Prompts().empty());
     EXPECT_EQ(Prompts()[0].box.text, "Check WT1 Model Fail! (2.00 <-> 03T1)\r\n");
     EXPECT_NE(debug.find("[TervexUpdate] Check WT1 Model Fail! (2.00 <-> 03T1)\r\n"), std::string::npos);
+    // The file is written as the tool ends, not left to an earlier run.
+    EXPECT_TRUE(ResultFile().starts_with("Model: R3503-66, FW Version: 03_T1, CRC: 0X85A0 Fail\r\n"));
+    EXPECT_TRUE(ResultFile().ends_with("[TervexUpdate] Check WT1 Model Fail! (2.00 <-> 03T1)\r\n"
+                                       "TervexAutoUpdate Result: FAIL!"));
 }
 
 }  // namespace

@@ -51,12 +51,7 @@ TEST_F(ProcedureTest, BlockImageUpdateEndsVerifiedWithExitCodeOne) {
 }
 
 TEST_F(ProcedureTest, DirectoryImageUpdateEndsVerifiedWithExitCodeOne) {
-    sim::ControllerSpec spec;
-    spec.family = 3400;
-    spec.version = "00_A0";
-    bus.AddController(spec);
-    PlaceImage("samples/sample-3400.34p", "panel.34p");
-    WriteSettings("TargetFirmware1=panel.34p\r\nTargetModel1=LYRAN3400\r\nTargetVersion1=01_A0\r\nTargetCRC1=0x7EA8\r\n");
+    PlaceDirectoryTarget();
     Start();
 
     EXPECT_EQ(RunToQuit(), 1);

@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv) {
     platform::qt::CQtBackend backend(argc, argv);
-    CUpdateApp app([] { return std::make_unique<CUpdatePage>(); });
+    CUpdateApp app([] { return std::make_unique<CUpdatePage>(); },
+                   [](const platform::CPropertyPage& page) {
+                       return static_cast<const CUpdatePage&>(page).ClosingExitCode();
+                   });
     return app.InitInstance();
 }

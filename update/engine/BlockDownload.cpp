@@ -58,6 +58,9 @@ int CUpdatePage::DownloadBlockImage() {
 
 void CUpdatePage::DownloadSection(std::span<const image::FirmwareRecord> records) {
     const int count = static_cast<int>(records.size());
+    // An empty section sends nothing and leaves the bar at the end of the last one, in
+    // step with the percentage text.
+    if (count == 0) return;
     SetProgressRange(kDownloadProgress, 0, count);
     SetProgressPos(kDownloadProgress, 0);
     SetProgressStep(kDownloadProgress, 1);

@@ -41,7 +41,8 @@ void CUpdatePage::RunFinalStep() {
 
     if (settings.checkReg) {
         engine::DebugLine("Check FW Register.");
-        if (!maintenance::CompareParameters(Maintenance())) return;  // it has told the user; the procedure stops here
+        // It has told the user; the procedure stops here.
+        if (!maintenance::CompareParameters(Maintenance())) return StopProcedure("Check Reg Fail!");
         texts.statusLine = "Check Reg OK!\r\n";
         resultLog += "Check Reg OK!\r\n";
     }
@@ -84,8 +85,10 @@ void CUpdatePage::RunFinalStep() {
     WriteResultFile();
     ShowTexts();
 
-    if (!settings.autoExit)
+    if (!settings.autoExit) {
         platform::MessageBox(this, "Firmware Update Finish!", "TervexUpdate", platform::BoxIcon::Information);
-    else if (!settings.loopTest)
+        if (!settings.loopTest) EndIfNobodyCloses();
+    } else if (!settings.loopTest) {
         platform::RequestQuit(1);
+    }
 }

@@ -182,7 +182,12 @@ bool CUpdatePage::AcceptImageForController(const image::ImageInfo& info) {
         const std::string text = "Check WT1 Model Fail! (" + texts.versionName + " <-> " + info.version + ")\r\n";
         platform::DebugOutput("[TervexUpdate] " + text);
         platform::MessageBox(this, text, "TervexUpdate", platform::BoxIcon::Error);
-        if (settings.autoExit) platform::RequestQuit(0);
+        if (settings.autoExit) {
+            // The tool ends here: the result file says why.
+            resultLog += "[TervexUpdate] " + text + "TervexAutoUpdate Result: FAIL!";
+            WriteFailResult();
+            platform::RequestQuit(0);
+        }
         return false;
     }
     const std::string question = DifferenceQuestion("WT1 Model", texts.versionName, info.version);

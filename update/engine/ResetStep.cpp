@@ -36,14 +36,14 @@ void CUpdatePage::RunResetStep() {
             if (!settings.autoRetry) ErrorBox(*this, "MCU Reset Fail!\r\nPlease try again.");
             resultLog += "[TervexUpdate] MCU Reset Fail!\r\n";
             SendUpdateRecord(engine::kUpdateFailed);
-            return;
+            return StopProcedure("MCU Reset Fail!");
         }
         resultLog += "[TervexUpdate] MCU Reset success\r\n";
     }
 
     StopTimer(kDownloadWaitTimer);
-    texts.statusLine = "Reset parameters...";
     SetProgressPos(kWaitProgress, 0);
+    ShowStatus("Reset parameters...");
     busy = 0;
     resultLog += "[TervexUpdate] Reset parameters\r\n";
     // In a loop test with one retry left a failed reset stops the loop where it is.
@@ -74,7 +74,7 @@ void CUpdatePage::RunResetStep() {
             resultLog += "[TervexUpdate] Reset DAC Fail!\r\n";
             ok = false;
             ErrorBox(*this, "DAC Calibration Fail!\r\nPlease try again.");
-            if (stopOnResetFailure) return;
+            if (stopOnResetFailure) return StopProcedure("Reset DAC Fail!");
         }
         texts.statusLine = "DAC Calibration Done!";
     }
@@ -89,7 +89,7 @@ void CUpdatePage::RunResetStep() {
         ok = false;
         ErrorBox(*this, "Reset parameters Fail!\r\nPlease try again.");
         texts.statusLine = "Reset Controller Fail!";
-        if (stopOnResetFailure) return;
+        if (stopOnResetFailure) return StopProcedure("Reset DevFirmware Fail!");
     }
     resultLog += "[TervexUpdate] Reset parameters success\r\n";
 

@@ -36,18 +36,26 @@ intptr_t CUpdatePage::OnUpdateFailed() {
         platform::MessageBox(nullptr, "Firmware update FAIL! Please try again", "TervexUpdate",
                              platform::BoxIcon::Warning);
     texts.statusLine = "Firmware update FAIL! Please try again!";
-    if (settings.autoExit)
+    if (settings.autoExit) {
         platform::RequestQuit(0);
-    else
+    } else {
         ResetUpdateState();
+        EndIfNobodyCloses();
+    }
     ShowTexts();
     return 0;
 }
 
-void CUpdatePage::WriteResultFile() {
+void CUpdatePage::WriteResultFile() { WriteResult(true); }
+
+void CUpdatePage::WriteFailResult() { WriteResult(false); }
+
+void CUpdatePage::WriteResult(bool mayPass) {
     TargetEntry& target = Target();
-    const bool pass = engine::ControllerRunsTarget(texts, target) && settings.autoRun;
+    // The comparison also puts the target's texts in upper case, as the summary shows them.
+    const bool runsTarget = engine::ControllerRunsTarget(texts, target);
+    resultPass = mayPass && runsTarget && settings.autoRun;
     // Written whole or not at all: whoever reads the file never sees half of it.
     platform::ReplaceFile(platform::BesideProgram(engine::kResultFileName),
-                          engine::ResultFileText(target, pass, resultLog));
+                          engine::ResultFileText(target, resultPass, resultLog));
 }

@@ -16,6 +16,12 @@ using namespace update_page;
 
 intptr_t CUpdatePage::OnUpdateStep() {
     if (!deviceHandle) return 0;
+    if (!updateStarted) {
+        updateStarted = 1;
+        // A result file of an earlier run must not stand beside this run's outcome: until
+        // this run has one, the file says Fail.
+        if (settings.autoRun) WriteFailResult();
+    }
     if (engine::BuildsUpdateRecord(controllerKind)) BuildUpdateRecord();
     if (settings.autoRun && !imageLoaded && !eraseDone && !downloadDone && FinishIfAlreadyDownloaded() &&
         !settings.loopTest)
@@ -89,6 +95,9 @@ void CUpdatePage::RunDownloadStep() {
     engine::DebugLine("Download Image.");
     StopTimer(kEraseWaitTimer);
     busy = 1;
+    // The wait is over: neither its bar nor its seconds stay on show during the download.
+    SetProgressPos(kWaitProgress, 0);
+    ShowStatus("Downloading...");
 
     int downloaded = 0;
     switch (controllerKind) {

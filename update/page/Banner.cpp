@@ -33,3 +33,9 @@ void CUpdatePage::PaintBanner() {
     canvas.DrawTextCentred(whole, look.text ? look.text : texts.statusLine);
     canvas.CopyTo(*this, kBanner);
 }
+
+void CUpdatePage::ShowStatus(const std::string& text) {
+    texts.statusLine = text;
+    ShowTexts();
+    PaintBanner();
+}

@@ -63,6 +63,11 @@ void CUpdatePage::OnDevicePoll() {
             platform::DebugOutput("[TervexUpdate] Scan device Fail!\r\n");
         } else if (!downloadDone && !eraseDone && !retryPending) {
             ResetUpdateState();
+            if (settings.autoRun && !updateStarted) {
+                // The automatic start found no controller at initialisation: it starts now.
+                NoteMultiModel();
+                PostToPage(WM_UPDATE_STEP);
+            }
         } else {
             // The procedure waits for this controller: it goes on with its next step.
             StopTimer(kDownloadWaitTimer);

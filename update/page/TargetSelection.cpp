@@ -1,4 +1,6 @@
-// Which target entry the update works towards, chosen once at initialisation.
+// Which target entry the update works towards, chosen once at initialisation, and whether
+// the controller is a multi-model one.
+#include "platform/DebugOutput.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompter.h"
 #include "update/page/ControllerKinds.h"
@@ -30,4 +32,10 @@ bool CUpdatePage::SelectTargetEntry() {
     platform::MessageBox(this, "Check ModelName Fail!", "TervexUpdate", platform::BoxIcon::Error);
     platform::RequestQuit(0);
     return false;
+}
+
+void CUpdatePage::NoteMultiModel() {
+    if (texts.modelName.compare(0, 8, "ZOVA3802") != 0) return;
+    platform::DebugOutput("[TervexUpdate] ZOVA3802, multi-model controller.\r\n");
+    multiModel = 1;
 }

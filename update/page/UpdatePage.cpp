@@ -125,10 +125,7 @@ bool CUpdatePage::OnInitDialog() {
 
     if (!SelectTargetEntry()) return true;
 
-    if (texts.modelName.compare(0, 8, "ZOVA3802") == 0) {
-        platform::DebugOutput("[TervexUpdate] ZOVA3802, multi-model controller.\r\n");
-        multiModel = 1;
-    }
+    NoteMultiModel();
     StartTimer(kDevicePollTimer, kDevicePollMs);
 
     if (settings.autoRun) {

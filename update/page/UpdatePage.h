@@ -77,10 +77,15 @@ public:
     void SetDefaults();
     // Pushes the display texts to the controls.
     void ShowTexts() { UpdateData(false); }
+    // A new status line shown at once, banner included, for steps that hold the loop
+    // (the banner timer cannot repaint it until they return).
+    void ShowStatus(const std::string& text);
 
     // ---- Target entry (TargetSelection.cpp) ----
     // Picks targetIndex at initialisation; false when no entry fits (quit request made).
     bool SelectTargetEntry();
+    // Sets multiModel when the controller's model begins with "ZOVA3802".
+    void NoteMultiModel();
     const TargetEntry& Target() const { return settings.targets[targetIndex < 0 ? 0 : targetIndex]; }
     TargetEntry& Target() { return settings.targets[targetIndex < 0 ? 0 : targetIndex]; }
 
@@ -148,6 +153,21 @@ public:
 
     // ---- Result file (update/engine/) ----
     void WriteResultFile();
+    // The same file with a Fail summary, whatever the controller reports.
+    void WriteFailResult();
+    // 1 when the result file this run wrote last says Pass, else 0: the exit code of a
+    // run that ends without a quit request (the window closed).
+    int ClosingExitCode() const { return resultPass ? 1 : 0; }
+
+    // ---- Runs nobody watches (update/engine/Unattended.cpp) ----
+    // The procedure stops here without a result. With a person at the screen the page
+    // stays open and a later step continues from the same flags. Off screen nobody can
+    // go on or close the window, so the run ends: `reason` and the FAIL line go into the
+    // result file, whose summary says Fail, and the exit code is 0.
+    void StopProcedure(std::string_view reason);
+    // The run is over and the page would stay open until a person closes it: off screen
+    // the tool ends at once, with the code closing the window gives.
+    void EndIfNobodyCloses();
 
     // ---- Maintenance steps (update/maintenance/, called through update/engine/) ----
     // The page's state as the steps in update/maintenance/ take it.
@@ -176,6 +196,7 @@ public:
     int32_t multiModel = 0;             // model begins with "ZOVA3802"
 
     // ---- Update procedure state ----
+    int32_t updateStarted = 0;          // a step has run with a controller (the automatic start)
     int32_t imageLoaded = 0;
     int32_t eraseDone = 0;
     int32_t downloadDone = 0;
@@ -187,6 +208,7 @@ public:
     int32_t loopCount = 0;
     std::string imagePath;              // full path of the image to download
     std::string resultLog;              // the run log, written to the result file
+    bool resultPass = false;            // the result file this run wrote last says Pass
     std::array<uint8_t, device::kUpdateRecordSize> updateRecord{};
 
     // ---- Image ----
@@ -212,4 +234,7 @@ private:
     int NameQueryFailed(const char* debugLine);
     // The sheet holding the page, or the page itself when it stands alone.
     platform::CWindow& MainWindow();
+    // Writes the result file, Pass only when `mayPass` and the controller runs the target
+    // of an automatic run; keeps the summary for ClosingExitCode.
+    void WriteResult(bool mayPass);
 };
