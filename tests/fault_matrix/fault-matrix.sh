@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# The fault matrix: the real TervexAutoUpdate, off screen as a station without a display
+# runs it, against the controller simulator daemon, once per fault. Every case has a
+# station folder and a daemon of its own; up to JOBS cases run side by side.
+#   fault-matrix.sh SOURCE BIN WORK [JOBS]
+# FAULT_MATRIX_CASES=REGEX runs only the cases whose names match.
+#
+# A case passes when the tool ends within its bound (otherwise it is a hang, and the last
+# debug lines are shown), exits with 1 only when the simulator's controller runs the
+# target model, version and CRC with verified firmware (otherwise it is a false PASS),
+# leaves a result file that agrees with its exit code (Pass with 1; Fail or, for a tool
+# that ended before its automatic start, none with 0) and ends as the case expects
+# (PASS, FAIL, or ANY where an unplug lands at no fixed point of the step).
+#
+# The tool lets one copy per user run. So that cases can run side by side, each case's
+# tool sees a /tmp of its own (a private mount namespace with the case's folder bound on
+# /tmp), and with it a lock folder of its own, as on a machine of its own; the tool reads
+# no setting for this. Where no mount namespace can be made, the cases run one by one.
+set -euo pipefail
+source "$1/scripts/station.sh"
+bin=$2 work=$3 jobs=${4:-4}
+
+readonly reenumeration_ms=200  # the controller's restart: short, the tool's waits stay as they are
+
+# ---- the cases: NAME EXPECTED BOUND RECIPE [ARGUMENTS] ----
+cases=()
+add_case() {
+  local IFS='|'
+  cases+=("$*")
+}
+
+# Every operation of the update's own steps (record, erase, download, reset, final step),
+# failing once and failing always, from the start. Where a reset fails for good after
+# the download, the retry finds the target in place and the run ends PASS.
+for op in DevWriteUpdateRecord DevIAPInvalidAppInfo DevMCUReset DevIAPQueryReady DevIAPEraseFirmware \
+          DevIAPDownloadBlock DevIAPCheckCRC DevResetDAC DevResetFirmware DevSetReportMode; do
+  add_case "op-$op-once" PASS 90 fault_from_start "$op" 1
+  case $op in
+    DevWriteUpdateRecord | DevSetReportMode | DevResetDAC | DevResetFirmware) always=PASS ;;
+    *) always=FAIL ;;
+  esac
+  add_case "op-$op-always" "$always" 90 fault_from_start "$op" always
+done
+# The operations that find and read the controller. Failing once from the start, the
+# controller is not found at first and the poll finds it later. Failing always once the
+# update runs: a controller the tool cannot read any more is lost as one that never
+# returns (two waits of 61 s); the operations that take that road alike are represented
+# by OpenHIDDevice and GetDevVersionName. Enumeration falls back on the search by id,
+# and the interface info is not checked.
+for op in EnumerateHidDevicesEx OpenHIDDevice GetDevKind GetDevModelName GetDevTypeName GetDevVersionName \
+          DevIAPQueryVersion DevIAPQuerySupport GetDevInterfaceInfo DevQueryFirmwareStatus; do
+  add_case "find-$op-once" PASS 90 fault_from_start "$op" 1
+done
+add_case find-EnumerateHidDevicesEx-always PASS 90 fault_at "Erase Flash." EnumerateHidDevicesEx always
+add_case find-GetDevInterfaceInfo-always PASS 90 fault_at "Erase Flash." GetDevInterfaceInfo always
+for op in OpenHIDDevice GetDevVersionName; do
+  add_case "find-$op-always" FAIL 200 fault_at "Erase Flash." "$op" always
+done
+# Without its kind the controller cannot be loaded; without its firmware status the CRC
+# it reports cannot be compared with the target.
+add_case find-GetDevKind-always FAIL 90 fault_at "Erase Flash." GetDevKind always
+add_case find-DevQueryFirmwareStatus-always FAIL 90 fault_at "Erase Flash." DevQueryFirmwareStatus always
+# An unplug at each step, the controller back 2 s later; and one that stays away.
+for step in "Check FW Information." "Load Image." "Erase Flash." "Download Image." "Download OK, Wait PnP!" \
+            "Reset Controller." "Check Download Result."; do
+  name=$(echo "$step" | tr -cd 'A-Za-z ' | tr 'A-Z ' 'a-z-')
+  add_case "unplug-at-$name" ANY 120 unplug_at "$step" 2
+done
+add_case unplug-for-good FAIL 200 unplug_at "Download Image." never
+add_case never-returns FAIL 200 command_from_start noreturn
+add_case returns-late PASS 90 command_from_start late 5000
+add_case returns-after-the-wait PASS 200 command_from_start late 65000
+add_case damaged-record PASS 90 command_from_start corrupt
+add_case starts-in-boot-loader PASS 90 controller "family=3500,model=R3503-66,loader=yes"
+add_case plugged-after-the-start PASS 90 plugged_after 2
+add_case device-console-fails PASS 90 device_console_fails
+add_case wrong-version-after-update FAIL 90 settings "TargetVersion1=03_T2"
+add_case multi-model-refused FAIL 90 controller "family=3100,model=ZOVA3802,version=2.00"
+add_case declaration-unanswered REFUSED 30 settings "ShowDeclaration=1"
+add_case second-copy REFUSED 90 second_copy
+
+if [ -n "${FAULT_MATRIX_CASES:-}" ]; then
+  chosen=()
+  for entry in "${cases[@]}"; do [[ ${entry%%|*} =~ $FAULT_MATRIX_CASES ]] && chosen+=("$entry"); done
+  cases=("${chosen[@]}")
+fi
+
+# ---- running a case ----
+isolation=()
+under_tmp() { case $(realpath -m "$1")/ in /tmp/*) return 0 ;; *) return 1 ;; esac; }
+if ! under_tmp "$work" && ! under_tmp "$bin"; then
+  if unshare --mount --propagation private true 2> /dev/null; then
+    isolation=(unshare --mount --propagation private)
+  elif unshare --user --map-root-user --mount true 2> /dev/null; then
+    isolation=(unshare --user --map-root-user --mount)
+  fi
+fi
+if [ ${#isolation[@]} -eq 0 ]; then
+  echo "fault matrix: no private mount namespace here: the cases run one by one"
+  jobs=1
+fi
+
+# start_tool STATION LOG BOUND: the tool as a station without a display starts it (no
+# display, no platform asked for), ended at BOUND seconds; in the background, its pid in
+# tool_pid. It finds the case's daemon, and its remembered declaration answer lives in
+# the station too.
+start_tool() {
+  local station=$1 log=$2 bound=$3
+  local command=("$station/TervexAutoUpdate")
+  [ ${#isolation[@]} -gt 0 ] &&
+    command=("${isolation[@]}" sh -c 'mount --bind "$1" /tmp && shift && exec "$@"' sh "$station/tmp" "${command[@]}")
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$station/config" \
+    CTLBRIDGE_SOCKET="$station/ctlsim.sock" \
+    timeout --kill-after=5 "$bound" "${command[@]}" > "$log" 2>&1 &
+  tool_pid=$!
+}
+
+logged() { { tr -d '\r' < "$1"; } 2> /dev/null | grep -qF -- "$2"; }
+# when_logged LOG TEXT COMMAND...: runs COMMAND once TEXT shows in LOG (for at most 300 s).
+when_logged() {
+  local log=$1 text=$2
+  shift 2
+  for _ in $(seq 3000); do
+    if logged "$log" "$text"; then "$@" > /dev/null; return 0; fi
+    sleep 0.1
+  done
+}
+
+# Recipes: run in the case's shell before the tool starts; `sim` talks to its daemon and
+# `watchers` collects what they leave running in the background.
+fault_from_start() { sim fault "$1" "$2" > /dev/null; }
+command_from_start() { sim "$@" > /dev/null; }
+fault_at() { when_logged "$station/update.log" "$1" sim fault "$2" "$3" & watchers+=($!); }
+unplug_at() {
+  local step=$1 back=$2
+  {
+    when_logged "$station/update.log" "$step" sim unplug
+    [ "$back" = never ] && exit 0
+    sleep "$back"
+    sim plug > /dev/null
+  } &
+  watchers+=($!)
+}
+plugged_after() {
+  sim unplug > /dev/null
+  { sleep "$1"; sim plug > /dev/null; } &
+  watchers+=($!)
+}
+settings() {  # settings KEY=VALUE...: in place of the station's own values
+  local setting
+  for setting in "$@"; do
+    sed -i "/^${setting%%=*}=/d" "$station/TervexUpdate.ini"
+    printf '%s\r\n' "$setting" >> "$station/TervexUpdate.ini"
+  done
+}
+controller() { serve_options=(--add "$1"); }
+device_console_fails() {
+  settings "DisableWaitPnP=1"
+  printf '#!/bin/sh\nexit 3\n' > "$station/devcon.exe"
+}
+second_copy() {
+  # A first copy runs (no automatic start, so it stays); the case's tool is the second.
+  settings "AutoRun=0"
+  start_tool "$station" "$station/first.log" 120
+  watchers+=("$tool_pid")
+  for _ in $(seq 200); do logged "$station/first.log" "Check Current Controller Information." && return 0; sleep 0.1; done
+}
+
+# run_case INDEX: one case from start to verdict; writes its row into $work/rows/INDEX.
+run_case() {
+  local index=$1 fields
+  IFS='|' read -r -a fields <<< "${cases[$index]}"
+  local name=${fields[0]} expected=${fields[1]} bound=${fields[2]} recipe=${fields[3]}
+  local arguments=("${fields[@]:4}")
+  station=$work/$name
+  lay_out_station "$bin" "$station"
+  mkdir -m 700 "$station/tmp"
+  local socket=$station/ctlsim.sock
+  sim() { "$bin/tervex-ctlsim" --socket "$socket" "$@"; }
+  serve_options=()
+  watchers=()
+  [ "$recipe" = controller ] && controller "${arguments[@]}"
+  "$bin/tervex-ctlsim" --socket "$socket" serve --delay "$reenumeration_ms" "${serve_options[@]}" \
+    > "$station/ctlsim.log" 2>&1 &
+  local daemon=$!
+  for _ in $(seq 100); do sim status > /dev/null 2>&1 && break; sleep 0.1; done
+  [ -f "$station/FW_UpdateResult.txt" ] && rm "$station/FW_UpdateResult.txt"
+  # A Pass left by an earlier run must never stand beside an exit code 0.
+  printf 'Model: R3503-66, FW Version: 03_T1, CRC: 0X85A0 Pass\r\nTervexAutoUpdate Result: PASS!' \
+    > "$station/FW_UpdateResult.txt"
+  [ "$recipe" = controller ] || "$recipe" "${arguments[@]}"
+
+  local started=$SECONDS tool_code=0
+  start_tool "$station" "$station/update.log" "$bound"
+  wait "$tool_pid" || tool_code=$?
+  local seconds=$((SECONDS - started))
+  for watcher in "${watchers[@]}"; do kill "$watcher" 2> /dev/null || true; wait "$watcher" 2> /dev/null || true; done
+  local status
+  status=$(sim status 2> /dev/null || true)
+  kill "$daemon" 2> /dev/null || true
+  wait "$daemon" 2> /dev/null || true
+
+  # The target: the preset's, unless the case's settings name another.
+  local on_target=no outcome problem=
+  fact() { echo "$status" | sed -n "s/^$1: //p"; }
+  target() { local value; value=$(tr -d '\r' < "$station/TervexUpdate.ini" | sed -n "s/^$1=//p"); echo "${value:-$2}"; }
+  upper() { echo "$1" | tr 'a-z' 'A-Z'; }
+  [ "$(fact model)" = "$(target TargetModel1 R3503-66)" ] &&
+    [ "$(upper "$(fact version)")" = "$(upper "$(target TargetVersion1 03_T1)")" ] &&
+    [ "$(upper "$(fact crc)")" = "$(upper "$(target TargetCRC1 0x85A0)")" ] &&
+    [ "$(fact verified)" = yes ] && on_target=yes
+  local result=$station/FW_UpdateResult.txt summary= last=
+  if [ -f "$result" ]; then
+    summary=$(head -n 1 "$result" | tr -d '\r')
+    last=$(tail -c 30 "$result")
+  fi
+  case $tool_code in
+    124 | 137) outcome=HANG ;;
+    1) outcome=PASS ;;
+    0) outcome=FAIL ;;
+    *) outcome="EXIT$tool_code" ;;
+  esac
+  if [ "$outcome" = HANG ]; then
+    problem="still running after ${bound} s"
+  elif [ "$outcome" = PASS ] && [ $on_target = no ]; then
+    outcome="FALSE-PASS"
+    problem="exit code 1, but the controller does not run the verified target"
+  elif [ "$outcome" = PASS ]; then
+    [[ $summary == *" Pass" && $last == "TervexAutoUpdate Result: PASS!" ]] || problem="exit code 1 beside '$summary'"
+  elif [ "$outcome" = FAIL ]; then
+    if [ "$expected" = REFUSED ]; then
+      [[ $summary != *" Pass" || $last != "TervexAutoUpdate Result: PASS!" ]] && problem="the earlier result was changed"
+      outcome=REFUSED
+    elif [[ $summary != *" Fail" || $last != "TervexAutoUpdate Result: FAIL!" ]]; then
+      problem="exit code 0 beside '$summary' ... '$last'"
+    fi
+  else
+    problem="unexpected exit code $tool_code"
+  fi
+  [ -z "$problem" ] && [ "$expected" != ANY ] && [ "$expected" != "$outcome" ] && problem="expected $expected"
+  [ "$expected" = ANY ] && [ "$outcome" != PASS ] && [ "$outcome" != FAIL ] && [ -z "$problem" ] && problem="expected PASS or FAIL"
+  printf '%s|%s|%s|%s|%s|%s\n' "$name" "$expected" "$outcome" "$tool_code" "$seconds" "$problem" > "$work/rows/$index"
+  if [ -n "$problem" ]; then
+    { echo "--- $name: $problem; the last debug lines:"; tr -d '\r' < "$station/update.log" | tail -n 15; } > "$work/rows/$index.why"
+  fi
+}
+
+rm -rf "$work"
+mkdir -p "$work/rows"
+trap 'kill $(jobs -p) 2> /dev/null || true' EXIT
+started=$SECONDS
+# The longest cases first, so that they overlap the short ones.
+order=()
+for index in "${!cases[@]}"; do
+  IFS='|' read -r _ _ bound _ <<< "${cases[$index]}"
+  order+=("$bound $index")
+done
+while read -r _ index; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  run_case "$index" &
+done < <(printf '%s\n' "${order[@]}" | sort -rn -k1,1 -k2,2n)
+wait
+wall=$((SECONDS - started))
+
+printf '%-40s %-8s %-10s %4s %5s  %s\n' case expected outcome exit secs problem
+total=0 passes=0 fails=0 false_pass=0 hangs=0 wrong=0
+for index in "${!cases[@]}"; do
+  total=$((total + 1))
+  if [ ! -f "$work/rows/$index" ]; then
+    wrong=$((wrong + 1))
+    echo "${cases[$index]%%|*}: no verdict"
+    continue
+  fi
+  IFS='|' read -r name expected outcome code seconds problem < "$work/rows/$index"
+  printf '%-40s %-8s %-10s %4s %5s  %s\n' "$name" "$expected" "$outcome" "$code" "$seconds" "$problem"
+  case $outcome in
+    PASS) passes=$((passes + 1)) ;;
+    FAIL | REFUSED) fails=$((fails + 1)) ;;
+    FALSE-PASS) false_pass=$((false_pass + 1)) ;;
+    HANG) hangs=$((hangs + 1)) ;;
+  esac
+  [ -n "$problem" ] && [ "$outcome" != FALSE-PASS ] && [ "$outcome" != HANG ] && wrong=$((wrong + 1))
+done
+cat "$work"/rows/*.why 2> /dev/null || true
+echo
+echo "fault matrix: $total cases in $wall s, $jobs at a time"
+printf '%-6s %-6s %-6s %-11s %-6s %s\n' cases passes fails "false PASS" hangs "other problems"
+printf '%-6s %-6s %-6s %-11s %-6s %s\n' "$total" "$passes" "$fails" "$false_pass" "$hangs" "$wrong"
+[ "$false_pass" -eq 0 ] && [ "$hangs" -eq 0 ] && [ "$wrong" -eq 0 ]
