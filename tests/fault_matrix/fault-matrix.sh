@@ -130,7 +130,13 @@ when_logged() {
 # `watchers` collects what they leave running in the background.
 fault_from_start() { sim fault "$1" "$2" > /dev/null; }
 command_from_start() { sim "$@" > /dev/null; }
-fault_at() { when_logged "$station/update.log" "$1" sim fault "$2" "$3" & watchers+=($!); }
+fault_at() {
+  # The controller's restart after that step takes a second longer, so the fault is in
+  # place before the tool looks for it again, however busy the machine is.
+  sim late 1000 > /dev/null
+  when_logged "$station/update.log" "$1" sim fault "$2" "$3" &
+  watchers+=($!)
+}
 unplug_at() {
   local step=$1 back=$2
   {
