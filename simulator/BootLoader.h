@@ -1,7 +1,7 @@
 #pragma once
-// What the boot loader receives between an erase and the next reset, checked by the
-// firmware identity rule (FIRMWARE-RULE.md beside this file).
-#include <array>
+// The boot loader's flash between an erase and the next reset: records stored by page
+// and block as they are written, and the checksum check and the identity computed over
+// what is stored, by the firmware identity rule (FIRMWARE-RULE.md beside this file).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -20,11 +20,13 @@ class CBootLoader {
 public:
     static constexpr uint8_t kFirstExtensionPage = 0xE0;
     static constexpr uint8_t kSectionOnePage = 0xE1;
+    static constexpr int kBlocksPerMainPage = 32;
 
     void Erase();
     bool Erased() const { return erased; }
-    // Takes one record; false when the check byte or the length is wrong, or no erase
-    // came before. `corrupt` flips a data bit after the check, as a bad transfer would.
+    // Takes one record; false when the flash was not erased, the check byte or the length
+    // is wrong, the block does not exist, or the record does not lie after the last one
+    // taken. `corrupt` flips a data bit after the check, as a bad transfer would.
     bool Download(uint8_t page, uint8_t block, uint8_t length, uint8_t checkByte, const uint8_t* data,
                   bool corrupt);
     bool CheckCRC(uint16_t checkLength, uint16_t checksum);
@@ -32,18 +34,29 @@ public:
     // `addSectionOne` adds extension section 1's sum to the reported check value.
     std::optional<FirmwareIdentity> VerifiedFirmware(bool addSectionOne) const;
 
-    size_t MainRecords() const { return mainRecords; }
-    size_t StoredRecords() const { return flash.size(); }
+    // Main records stored since the erase.
+    size_t MainRecords() const;
 
 private:
+    struct Stored {
+        uint8_t data[32];
+        uint8_t checkByte;
+        uint8_t length;
+    };
+    static uint16_t Address(uint8_t page, uint8_t block) { return static_cast<uint16_t>(page << 8 | block); }
+    const Stored* At(uint8_t page, uint8_t block) const;
+    uint16_t SectionSum(uint8_t page) const;
+    size_t RecordsOnPage(uint8_t page) const;
+    bool SectionsAsNamed() const;
+    std::string Field(size_t offset, size_t size) const;
+
     bool erased = false;
+    bool refused = false;  // a record was refused since the erase: no check passes
     bool passed = false;
     uint16_t checkedChecksum = 0;
-    size_t mainRecords = 0;
-    uint32_t mainSum = 0;
-    uint16_t sectionOneSum = 0;
-    std::array<uint8_t, 64> identity{};
-    std::map<uint16_t, std::array<uint8_t, 32>> flash;  // by page << 8 | block
+    std::optional<uint16_t> lastAddress;
+    int lastMainIndex = -1;  // blocks counted from page 0, block 0
+    std::map<uint16_t, Stored> flash;  // by Address(page, block)
 };
 
 }  // namespace sim

@@ -340,7 +340,9 @@ Reply CSimBus::Control(const Request& request) {
             return Reply::Ok();
         });
     case Control::UpdateRecord:
-        return ForController(request, [&](int, CSimController& controller) { return text(controller.UpdateRecordText()); });
+        return ForController(request, [&](int, CSimController& controller) {
+            return text(controller.UpdateRecordText(request.args.size() > 1 ? static_cast<int>(request.args[1]) : -1));
+        });
     case Control::LinkLost:
         return ForController(request, [&](int index, CSimController& controller) {
             int sent = 0;

@@ -8,6 +8,32 @@ namespace {
 
 constexpr uint16_t kBlockLength = 420;  // used part of the hardware parameter block
 
+// The set-ups the front end is trimmed for; register 8, the gain, is free.
+using SetUp = std::array<uint8_t, 16>;
+constexpr SetUp kAdcSetUp = {0x35, 0x35, 0x04, 0x1F, 0x00, 0x2A, 0x6B, 0x00,
+                             0,    0x00, 0x00, 0x80, 0x8C, 0x30, 0xE0, 0x00};
+constexpr SetUp kRsSetUp = {0x35, 0x35, 0x84, 0x0F, 0x00, 0x00, 0x41, 0x09,
+                            0,    0x00, 0x00, 0x80, 0x8C, 0x30, 0x60, 0x00};
+constexpr uint8_t kGainRegister = 8;
+constexpr uint8_t kPatternRegister = 0x80;
+constexpr int kTrimmedDrive = 48 * 0x28;  // the drive the readings are trimmed at
+
+bool SetUpIs(const std::array<uint8_t, 256>& regs, const SetUp& setUp) {
+    for (size_t r = 0; r < setUp.size(); ++r)
+        if (r != kGainRegister && regs[r] != setUp[r]) return false;
+    return true;
+}
+
+// The sum of the pattern bytes the chip drives with, as long as registers 2 and 12 make it.
+int Drive(const std::array<uint8_t, 256>& regs) {
+    const int groups = (regs[2] & 0x07) ? (regs[2] & 0x07) : 3;
+    const int size = std::max(regs[12] & 0x7F, 12);
+    const int length = std::min(groups * size, 256 - kPatternRegister);
+    int drive = 0;
+    for (int i = 0; i < length; ++i) drive += regs[kPatternRegister + i];
+    return drive;
+}
+
 void Put16(uint8_t* at, int value) {
     at[0] = static_cast<uint8_t>(value);
     at[1] = static_cast<uint8_t>(value >> 8);
@@ -41,15 +67,20 @@ bool CCompanionChips::Trigger(uint8_t chip) {
     for (size_t i = 0; i < chips.size(); ++i) {
         if (chip != kAllChips && chip != i) continue;
         auto& regs = chips[i];
-        bool rs = regs[2] & 0x80;
-        int16_t value = rs ? RsReading(static_cast<int>(i), regs[8]) : AdcReading(static_cast<int>(i), regs[8]);
-        Put16(&regs[rs ? 16 : 100], value);
+        Put16(&regs[regs[2] & 0x80 ? 16 : 100], Measure(static_cast<int>(i), regs));
     }
     return true;
 }
 
 void CCompanionChips::SoftRestart() {
     for (auto& regs : chips) regs.fill(0);
+}
+
+int16_t CCompanionChips::Measure(int chip, const std::array<uint8_t, 256>& regs) {
+    const bool rs = regs[2] & 0x80;
+    if (!SetUpIs(regs, rs ? kRsSetUp : kAdcSetUp)) return kSaturated;
+    const int trimmed = rs ? RsReading(chip, regs[kGainRegister]) : AdcReading(chip, regs[kGainRegister]);
+    return static_cast<int16_t>(std::clamp(trimmed * Drive(regs) / kTrimmedDrive, -32768, int{kSaturated}));
 }
 
 // Linear in the gain with a chip-to-chip spread, so the gain that reads 9200 lies in

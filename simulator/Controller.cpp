@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "device/OperationList.h"
-#include "device/Reports.h"
+#include "simulator/Reports.h"
 
 namespace sim {
 namespace {
@@ -26,13 +26,15 @@ Reply Value(int64_t value) {
     return reply;
 }
 
+constexpr size_t kKeptUpdateRecords = 64;  // a loop test sends records without end
+
 Outcome Done(Reply reply) { return Outcome{std::move(reply), {}, false}; }
 Outcome Done(bool ok) { return Done(ok ? Reply::Ok() : Reply::Fail()); }
 
 Event MakeReport(EventKind kind, std::initializer_list<uint8_t> head) {
     Event event;
     event.kind = kind;
-    event.report[0] = 0x05;  // the controller's vendor input report
+    event.report[0] = report::kVendorReportId;
     std::copy(head.begin(), head.end(), event.report.begin() + 1);
     return event;
 }
@@ -173,8 +175,8 @@ Outcome CSimController::Loader(const Request& request) {
         return Restart();
     case Ordinal::DevWriteUpdateRecord:
         if (!family->keepsUpdateRecord || request.data.size() != device::kUpdateRecordSize) return Done(false);
-        updateRecord.emplace();
-        std::copy(request.data.begin(), request.data.end(), updateRecord->begin());
+        if (updateRecords.size() == kKeptUpdateRecords) updateRecords.erase(updateRecords.begin());
+        std::copy(request.data.begin(), request.data.end(), updateRecords.emplace_back().begin());
         return Done(true);
     default:
         break;
@@ -227,13 +229,13 @@ Outcome CSimController::Restart() {
 }
 
 Event CSimController::ModeReport() const {
-    Event event = MakeReport(EventKind::Report, {3, device::kModeReportCode, device::kModeReportSubCode});
-    event.report[device::kModeReportModeByte] = bootLoader ? family->loaderModeCode : family->appModeCode;
+    Event event = MakeReport(EventKind::Report, {3, report::kModeCode, report::kModeSubCode});
+    event.report[report::kModeByte] = bootLoader ? family->loaderModeCode : family->appModeCode;
     return event;
 }
 
 Event CSimController::LinkLostReport() const {
-    return MakeReport(EventKind::Report, {2, device::kLinkReportCode, 0x70, 3});
+    return MakeReport(EventKind::Report, {2, report::kLinkCode, 0x70, 3});
 }
 
 Outcome CSimController::Settings(const Request& request) {
@@ -346,14 +348,14 @@ Outcome CSimController::PanelTests(const Request& request) {
     auto run = panel.Run(isShort ? PanelTest::Short : PanelTest::Mutual);
     if (!run) return Done(false);
     Outcome outcome = Done(true);
-    uint8_t code = isShort ? device::kShortResultCode : device::kMutualResultCode;
+    uint8_t code = isShort ? report::kShortResultCode : report::kMutualResultCode;
     uint16_t sequence = 0;
     for (const PanelResult& result : run->results) {
         Event event = MakeReport(isShort ? EventKind::ShortResult : EventKind::MutualResult, {0x0A, code});
         Put16(event.report, 3, sequence++);
-        Put16(event.report, device::kResultFirstIndexOffset, result.first);
-        Put16(event.report, device::kResultSecondIndexOffset, result.second);
-        Put16(event.report, device::kResultValueOffset, static_cast<uint16_t>(result.value));
+        Put16(event.report, report::kFirstIndexAt, result.first);
+        Put16(event.report, report::kSecondIndexAt, result.second);
+        Put16(event.report, report::kValueAt, static_cast<uint16_t>(result.value));
         event.handle = request.handle;
         outcome.events.push_back(event);
     }

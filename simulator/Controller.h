@@ -4,7 +4,6 @@
 // address it; the bus (Bus.h) owns handles, presence on the bus and event delivery.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +57,8 @@ public:
     CPanel& Panel() { return panel; }
     void CorruptNextRecord() { corruptNext = true; }
     std::string StatusText() const;
-    std::string UpdateRecordText() const;
+    // The n-th update record received since power-on, the oldest kept first (n < 0: the last).
+    std::string UpdateRecordText(int n = -1) const;
     Event LinkLostReport() const;
 
 private:
@@ -87,7 +87,7 @@ private:
     CParameters parameters;
     CCompanionChips chips;
     CPanel panel;
-    std::optional<std::array<uint8_t, 52>> updateRecord;
+    std::vector<std::array<uint8_t, 52>> updateRecords;  // every record received, the last one in force
     uint8_t reportMode = 1, operatingMode = 0;
     int controlStage = 0;  // 1 after control byte 0, 2 after 0 then 1
     uint16_t accessMode = 0, option = 0x00A5;

@@ -53,16 +53,19 @@ std::string CSimController::StatusText() const {
     text += Line("channels", std::to_string(panel.Rows()) + "x" + std::to_string(panel.Columns()));
     text += Line("chips", std::to_string(chips.Count()));
     text += Line("panelfaults", panel.FaultText());
-    text += Line("updaterecord", updateRecord ? "stored" : "none");
+    text += Line("updaterecord", updateRecords.empty() ? "none" : "stored");
+    text += Line("updaterecords", std::to_string(updateRecords.size()));
     return text;
 }
 
-std::string CSimController::UpdateRecordText() const {
-    if (!updateRecord) return "no update record stored\n";
-    const uint8_t* r = updateRecord->data();
+std::string CSimController::UpdateRecordText(int n) const {
+    if (updateRecords.empty()) return "no update record stored\n";
+    if (n >= static_cast<int>(updateRecords.size())) return "no update record " + std::to_string(n) + "\n";
+    const auto& record = n < 0 ? updateRecords.back() : updateRecords[static_cast<size_t>(n)];
+    const uint8_t* r = record.data();
     auto word = [r](size_t at) { return static_cast<unsigned>(r[at] | r[at + 1] << 8); };
     std::string bytes;
-    for (size_t i = 0; i < updateRecord->size(); ++i) bytes += Hex(r[i], 2).substr(2) + (i + 1 < 52 ? " " : "");
+    for (size_t i = 0; i < record.size(); ++i) bytes += Hex(r[i], 2).substr(2) + (i + 1 < record.size() ? " " : "");
     std::string text;
     text += Line("bytes", bytes);
     text += Line("tag", Hex(word(2), 4));

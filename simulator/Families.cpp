@@ -7,17 +7,23 @@ namespace {
 
 // Application mode enumerates as the maker's product 0x0E01 (0x0E02 for the older
 // 3100/3400 lines); boot loaders enumerate under the loader identities.
-constexpr const device::FamilyFacts& Facts(int number) { return *device::FamilyFactsByNumber(number); }
-
 constexpr FamilyInfo kFamilies[] = {
-    {Facts(3100), 2, 2, 1, 0x0E02, kLegacyVendorId, 0x006E, false, true, ParameterRule::Plus55, 1, 2},
-    {Facts(3400), 1, 4, 3, 0x0E02, kLegacyVendorId, 0x006F, false, true, ParameterRule::PlusAA55, 1, 1},
-    {Facts(3500), 3, 6, 5, 0x0E01, kMakerVendorId, 0x0F01, true, true, ParameterRule::Plus55, 1, 2},
-    {Facts(6200), 7, 8, 7, 0x0E01, kMakerVendorId, 0x0F01, true, true, ParameterRule::Plus55, 1, 2},
-    {Facts(3510), 3, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
-    {Facts(6210), 7, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
-    {Facts(3520), 3, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
-    {Facts(6220), 7, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
+    {3100, 4, "ZOVA", "ZOVA3100 Series", false,
+     2, 2, 1, 0x0E02, kLegacyVendorId, 0x006E, false, true, ParameterRule::Plus55, 1, 2},
+    {3400, 5, "LYRAN", "ZOVA3400 Series", false,
+     1, 4, 3, 0x0E02, kLegacyVendorId, 0x006F, false, true, ParameterRule::PlusAA55, 1, 1},
+    {3500, 6, "P3500-", "ZOVA3500 Series", false,
+     3, 6, 5, 0x0E01, kMakerVendorId, 0x0F01, true, true, ParameterRule::Plus55, 1, 2},
+    {6200, 8, "P6200-", "ZOVA6200 Series", false,
+     7, 8, 7, 0x0E01, kMakerVendorId, 0x0F01, true, true, ParameterRule::Plus55, 1, 2},
+    {3510, 10, "P3510-", "ZOVA3510 Series", true,
+     3, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
+    {6210, 11, "P6210-", "ZOVA6210 Series", true,
+     7, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
+    {3520, 12, "P3520-", "ZOVA3520 Series", true,
+     3, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
+    {6220, 13, "P6220-", "ZOVA6220 Series", true,
+     7, 0, 0, 0x0E01, kMakerVendorId, 0x0F01, true, false, ParameterRule::Plus55, 1, 4},
 };
 
 }  // namespace

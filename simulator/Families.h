@@ -1,25 +1,29 @@
 #pragma once
-// The controller families the simulator models: the shared family facts plus the loader
-// kind, the mode codes of the mode report and the USB identities.
+// The controller families the simulator models, in the controller's own terms: what a
+// controller of each family reports, how its boot loader enumerates, its mode codes and
+// USB identities. Stated here apart from the programs' family table in device/, so that
+// a wrong entry there shows up against the controllers instead of agreeing with them.
 #include <cstdint>
 #include <string>
-
-#include "device/ControllerFamilies.h"
+#include <string_view>
 
 namespace sim {
 
 enum class ParameterRule { Plus55, PlusAA55 };
 
-// number, applicationKind, modelPrefix, displayName (the type the firmware reports) and
-// companionChips come from the shared facts.
-struct FamilyInfo : device::FamilyFacts {
-    int loaderKind;           // kind the boot loader enumerates with
-    uint8_t appModeCode;      // byte 4 of the mode report; 0 when the family sends none
+struct FamilyInfo {
+    int number;                    // 3100, 3400, ...
+    int applicationKind;           // kind reported in application mode
+    std::string_view modelPrefix;  // start of the model names the family's controllers report
+    std::string_view displayName;  // the type the firmware reports
+    bool companionChips;           // Tv8840 companion chips
+    int loaderKind;                // kind the boot loader enumerates with
+    uint8_t appModeCode;           // byte 4 of the mode report; 0 when the family sends none
     uint8_t loaderModeCode;
     uint16_t appProductId;
     uint16_t loaderVendorId;
     uint16_t loaderProductId;
-    bool keepsUpdateRecord;   // the 3500 and 6200 lines and their successors
+    bool keepsUpdateRecord;        // the 3500 and 6200 lines and their successors
     bool hasDac;
     ParameterRule parameterRule;
     uint8_t loaderMajor, loaderMinor;

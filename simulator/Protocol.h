@@ -59,7 +59,7 @@ enum class Control : uint16_t {
     Fault = 0x1004,         // args: ordinal, count (-1 always); not DevUnregisterCallback
     Clear = 0x1005,         // every fault, panel fault and return fault
     PanelFault = 0x1006,    // args: controller, PanelFaultKind, a, b[, reading] (Panel.h)
-    UpdateRecord = 0x1007,  // args: controller; data: the decoded record
+    UpdateRecord = 0x1007,  // args: controller[, n]; data: the decoded record (the n-th received, else the last)
     LinkLost = 0x1008,      // args: controller; sends the lost-link report
     Remove = 0x1009,        // data: device path pattern; result: devices removed
     Rescan = 0x100A,

@@ -52,8 +52,21 @@ void DownloadRecords(benchmark::State& state, DeviceHandle loader) {
     for (int i = 0; i < 32; ++i) data[i] = static_cast<uint8_t>(i * 13);
     uint8_t check = 0x55;
     for (uint8_t b : data) check = static_cast<uint8_t>(check + b);
-    for (auto _ : state)
-        if (!DevIAPDownloadBlock(loader, 0, 0, 32, check, data)) state.SkipWithError("record refused");
+    // The loader takes each block of its flash once, in address order, until the next erase.
+    constexpr int kMainBlocks = 224 * 32;
+    int block = 0;
+    for (auto _ : state) {
+        if (block == kMainBlocks) {
+            state.PauseTiming();
+            DevIAPEraseFirmware(loader);
+            block = 0;
+            state.ResumeTiming();
+        }
+        if (!DevIAPDownloadBlock(loader, static_cast<uint8_t>(block / 32), static_cast<uint8_t>(block % 32), 32, check,
+                                 data))
+            state.SkipWithError("record refused");
+        ++block;
+    }
     state.SetItemsProcessed(state.iterations());
 }
 

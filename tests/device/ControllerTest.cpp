@@ -184,6 +184,9 @@ TEST_F(ChipControllerTest, GainSearchConvergesAndTheBlockIsWrittenOnlyWithAValid
 
     const uint8_t adcPreset[16] = {0x35, 0x35, 0x04, 0x1F, 0x00, 0x2A, 0x6B, 0x00, 0x80, 0x00, 0x00, 0x80, 0x8C, 0x30, 0xE0, 0x00};
     ASSERT_EQ(DevChipWriteRegisters(handle, 0xFF, 0, 16, adcPreset), 1);
+    uint8_t pattern[48];
+    std::fill(std::begin(pattern), std::end(pattern), 0x28);
+    ASSERT_EQ(DevChipWriteRegisters(handle, 0xFF, 0x80, sizeof pattern, pattern), 1);
     for (int chip = 0; chip < chips; ++chip) {
         int lo = 0, hi = 256, gain = 128, best = 9999;
         while (hi > lo + 1 && best > 9200 / 200) {

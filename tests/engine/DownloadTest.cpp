@@ -28,6 +28,7 @@ TEST_F(DownloadTest, BadExtensionRecordStopsItsSectionOnlyAndTheChecksumCheckDec
     ASSERT_TRUE(backend.RunUntil([&] { return DownloadStepEnded(*page); }, kRunLimitMs));
     const std::string& log = page->resultLog;
     EXPECT_NE(log.find("[TervexUpdate] Verify Block Fail!\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[TervexUpdate] Check binary CRC Fail!\r\n"), std::string::npos) << "section 2 is missing";
     // Sections 3 and 4 were still sent: the bar shows the last record of section 4.
     EXPECT_EQ(page->Control(kDownloadProgress)->rangeHigh, 1);
     EXPECT_EQ(page->Control(kDownloadProgress)->position, 1);

@@ -82,9 +82,11 @@ protected:
         return platform::PendingQuit().value_or(-1);
     }
 
-    // One "key: value" line of the controller's status or of its update record.
-    std::string Status(const std::string& key, sim::Control what = sim::Control::Status) {
-        std::istringstream lines(Control(what, {0}).Text());
+    // One "key: value" line of the controller's status or of its update record (the last
+    // one, or the n-th received with args {0, n}).
+    std::string Status(const std::string& key, sim::Control what = sim::Control::Status,
+                       std::vector<int64_t> args = {0}) {
+        std::istringstream lines(Control(what, std::move(args)).Text());
         for (std::string line; std::getline(lines, line);)
             if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
         return "";

@@ -1,6 +1,8 @@
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "tools/image/BuildOptions.h"
 #include "tools/image/Commands.h"
@@ -12,14 +14,36 @@
 namespace image {
 namespace {
 
-// The bytes of the main records: identity block, payload (read or generated), filler.
-std::string FirmwareFor(const BuildOptions& options, const FirmwareIdentity& identity, std::vector<std::uint8_t>& firmware)
+using ExtensionSections = std::array<std::vector<FirmwareRecord>, 4>;
+
+// The generated records of a block image's extension sections 1 to 4, section k on page 0xE0 + k.
+ExtensionSections GenerateSections(const BuildOptions& options)
+{
+    const long sectionOne = ChecksumAddsSectionOne(options.family->headerCode) ? 4 : 0;
+    const std::vector<long> counts = options.sections.value_or(std::vector<long>{sectionOne, 0, 0, 0});
+    ExtensionSections sections;
+    for (int k = 1; k <= 4; ++k)
+        sections[k - 1] = GeneratedRecords(static_cast<std::uint8_t>(kExtensionPageBase + k), static_cast<int>(counts[k - 1]),
+                                           static_cast<std::uint32_t>(options.seed + k));
+    return sections;
+}
+
+// The bytes of the main records: identity block, section table (block images), payload
+// (read or generated), filler.
+std::string FirmwareFor(const BuildOptions& options, const FirmwareIdentity& identity,
+                        const std::optional<ExtensionSections>& sections, std::vector<std::uint8_t>& firmware)
 {
     FirmwarePlan plan;
     if (options.identity) {
         if (std::string problem = IdentityProblem(identity); !problem.empty())
             return problem;
         plan.identity = identity;
+        if (sections) {
+            SectionTable table;
+            for (std::size_t k = 0; k < table.size(); ++k)
+                table[k] = {static_cast<std::uint16_t>((*sections)[k].size()), SectionSumOf((*sections)[k])};
+            plan.sections = table;
+        }
     }
     plan.checksum = options.checksum;
     if (options.payloadFile) {
@@ -28,7 +52,8 @@ std::string FirmwareFor(const BuildOptions& options, const FirmwareIdentity& ide
             return "cannot read payload file " + *options.payloadFile;
         plan.payload.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
-        const long fixed = (options.identity ? kIdentitySize : 0) + (options.checksum ? kChecksumReserve : 0);
+        const long fixed = (plan.identity ? kIdentitySize : 0) + (plan.sections ? kSectionTableSize : 0) +
+                           (options.checksum ? kChecksumReserve : 0);
         const long generated = options.records.value_or(64) * kRecordDataLength - fixed;
         if (generated < 0)
             return "--records must be at least " + std::to_string((fixed + kRecordDataLength - 1) / kRecordDataLength) +
@@ -64,7 +89,8 @@ BuiltImage BuildDirectoryImage(const BuildOptions& options, std::vector<Firmware
     return {WriteDirectoryImage(plan), "directory", FirmwareChecksumOf(plan.mainRecords)};
 }
 
-BuiltImage BuildBlockImage(const BuildOptions& options, std::vector<FirmwareRecord> mainRecords)
+BuiltImage BuildBlockImage(const BuildOptions& options, std::vector<FirmwareRecord> mainRecords,
+                           ExtensionSections sections)
 {
     const ControllerFamily& family = *options.family;
     BlockImagePlan plan;
@@ -76,13 +102,8 @@ BuiltImage BuildBlockImage(const BuildOptions& options, std::vector<FirmwareReco
     plan.touchCode = options.touchCode;
     plan.customerCode = options.customer;
     plan.mainRecords = std::move(mainRecords);
+    plan.sections = std::move(sections);
     const bool addsSectionOne = ChecksumAddsSectionOne(family.headerCode);
-    const std::vector<long> counts = options.sections.value_or(
-        addsSectionOne ? std::vector<long>{4, 0, 0, 0} : std::vector<long>{0, 0, 0, 0});
-    for (int k = 1; k <= 4; ++k)
-        plan.sections[k - 1] = GeneratedRecords(static_cast<std::uint8_t>(kExtensionPageBase + k),
-                                                static_cast<int>(counts[k - 1]),
-                                                static_cast<std::uint32_t>(options.seed + k));
     std::uint16_t crc = FirmwareChecksumOf(plan.mainRecords);
     if (addsSectionOne)
         crc = static_cast<std::uint16_t>(crc + SectionSumOf(plan.sections[0]));
@@ -103,19 +124,22 @@ int RunBuild(const std::vector<std::string>& args)
     const ControllerFamily& family = *options.family;
     const FirmwareIdentity identity{options.model.value_or(DefaultModel(family)), options.version,
                                     std::string(family.displayName)};
+    const bool directory = family.layout == ImageLayout::Directory;
+    std::optional<ExtensionSections> sections;
+    if (!directory)
+        sections = GenerateSections(options);
     std::vector<std::uint8_t> firmware;
-    if (std::string problem = FirmwareFor(options, identity, firmware); !problem.empty())
+    if (std::string problem = FirmwareFor(options, identity, sections, firmware); !problem.empty())
         return fail(problem, kExitRefused);
     std::vector<FirmwareRecord> mainRecords = MainRecordsFor(firmware);
     const std::uint16_t checksum = FirmwareChecksumOf(mainRecords);
-    const bool directory = family.layout == ImageLayout::Directory;
     const std::size_t mainCapacity = directory ? kDirectoryMainCapacity : kBlockMainCapacity;
     if (mainRecords.size() > mainCapacity)
         return fail(std::to_string(mainRecords.size()) + " main records, more than the " +
                     std::to_string(mainCapacity) + " a controller takes", kExitRefused);
 
     const BuiltImage built = directory ? BuildDirectoryImage(options, std::move(mainRecords))
-                                       : BuildBlockImage(options, std::move(mainRecords));
+                                       : BuildBlockImage(options, std::move(mainRecords), std::move(*sections));
     if (!SaveFile(options.out, built.file))
         return fail("cannot write " + options.out, kExitRefused);
 

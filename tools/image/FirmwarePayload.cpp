@@ -42,12 +42,29 @@ std::array<std::uint8_t, kIdentitySize> IdentityBlock(const FirmwareIdentity& id
     return block;
 }
 
+std::array<std::uint8_t, kSectionTableSize> SectionTableBlock(const SectionTable& table)
+{
+    std::array<std::uint8_t, kSectionTableSize> block{};
+    std::memcpy(block.data(), kSectionTableMarker.data(), kSectionTableMarker.size());
+    std::size_t at = kSectionTableMarker.size();
+    for (const SectionEntry& entry : table)
+        for (const std::uint16_t value : {entry.count, entry.sum}) {
+            block[at++] = static_cast<std::uint8_t>(value);
+            block[at++] = static_cast<std::uint8_t>(value >> 8);
+        }
+    return block;
+}
+
 std::vector<std::uint8_t> FirmwareBytes(const FirmwarePlan& plan)
 {
     std::vector<std::uint8_t> bytes;
     if (plan.identity) {
         const auto block = IdentityBlock(*plan.identity);
         bytes.assign(block.begin(), block.end());
+        if (plan.sections) {
+            const auto table = SectionTableBlock(*plan.sections);
+            bytes.insert(bytes.end(), table.begin(), table.end());
+        }
     }
     bytes.insert(bytes.end(), plan.payload.begin(), plan.payload.end());
     const std::size_t fillerStart = bytes.size();

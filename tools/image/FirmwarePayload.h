@@ -1,6 +1,7 @@
 #pragma once
 // The firmware bytes of an image: the identity block the controller reports after a
-// download, the payload, and filler that makes the firmware checksum come out as asked.
+// download, the table of the extension sections the firmware needs, the payload, and
+// filler that makes the firmware checksum come out as asked (simulator/FIRMWARE-RULE.md).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,8 @@ namespace image {
 
 inline constexpr std::string_view kIdentityMarker = "TVXIDENT";
 inline constexpr int kIdentitySize = 64;
+inline constexpr std::string_view kSectionTableMarker = "TVXSECTS";
+inline constexpr int kSectionTableSize = 32;
 // Filler bytes always enough to reach any checksum (257 x 255 > 65535), whole records.
 inline constexpr int kChecksumReserve = 9 * 32;
 
@@ -27,14 +30,24 @@ std::string IdentityProblem(const FirmwareIdentity& identity);
 // Marker, then model, version and type, each NUL-padded to its field.
 std::array<std::uint8_t, kIdentitySize> IdentityBlock(const FirmwareIdentity& identity);
 
+// Record count and section sum of a block image's extension sections 1 to 4.
+struct SectionEntry {
+    std::uint16_t count = 0;
+    std::uint16_t sum = 0xAA55;
+};
+using SectionTable = std::array<SectionEntry, 4>;
+// Marker, then count and sum of each section, 16 bits little-endian each.
+std::array<std::uint8_t, kSectionTableSize> SectionTableBlock(const SectionTable& table);
+
 struct FirmwarePlan {
     std::optional<FirmwareIdentity> identity;  // none: the controller reports "NOID"
+    std::optional<SectionTable> sections;      // right after the identity block; only with one
     std::vector<std::uint8_t> payload;
     std::optional<std::uint16_t> checksum;     // firmware checksum to reach
     std::size_t minimumRecords = 0;            // zero filler records up to this count
 };
 
-// Identity block, payload, zero padding to whole records and to minimumRecords; with a checksum the bytes after
+// Identity block, section table, payload, zero padding to whole records and to minimumRecords; with a checksum the bytes after
 // the payload are set (and filler records added when needed) to reach it.
 std::vector<std::uint8_t> FirmwareBytes(const FirmwarePlan& plan);
 

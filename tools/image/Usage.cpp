@@ -17,9 +17,9 @@ inspect  Reads FILE with the reader its extension selects (.tvxp .35p .62p .351p
 
 build    Writes an image with every count, sum and check value right. The firmware
          starts with the identity block the controller reports after a download
-         (model, version and the family's type name), then the payload. Exit code
-         0 when written, 1 when the image cannot be made or written, 2 for a usage
-         error.
+         (model, version and the family's type name), then, in a block image, the
+         table of its extension sections, then the payload. Exit code 0 when
+         written, 1 when the image cannot be made or written, 2 for a usage error.
 
   --out FILE               image file to write (required)
   --family NUMBER          3100 3400 3500 6200 3510 6210 3520 6220 (default 3500);
@@ -51,9 +51,10 @@ build    Writes an image with every count, sum and check value right. The firmwa
                            (default 162)
   --seed N                 seed of generated content (default 1)
 
-The controller checks (main records x 32) mod 65536 and the firmware checksum, then
-reports the identity block's model and version and, as its CRC, the checksum (for
-3510 6210 3520 6220 plus the sum of extension section 1), as build prints.
+The controller checks (main records x 32) mod 65536, the firmware checksum and the
+extension sections the table names, then reports the identity block's model and
+version and, as its CRC, the checksum (for 3510 6210 3520 6220 plus the sum of
+extension section 1), as build prints.
 )", stdout);
 }
 
