@@ -173,11 +173,6 @@ check_whole_run() {
   local station=$work/stations/line1 log
   unset DISPLAY
   export QT_QPA_PLATFORM=xcb
-  # The update tool's instance lock lives in the runtime folder: one of its own keeps other
-  # copies of the tool on this machine out of the run.
-  export XDG_RUNTIME_DIR=$work/runtime
-  rm -rf "$XDG_RUNTIME_DIR"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
   trap 'stop_calibration; stop_simulator; stop_display' EXIT
   start_simulator "$root/$files" "$station"
   start_display
