@@ -18,14 +18,22 @@ namespace {
 
 constexpr uint8_t kUntouched = 0xA5;
 
-template <typename Area>
-void FillUntouched(Area& area) { std::memset(static_cast<void*>(&area), kUntouched, sizeof area); }
+// One image kept between reads, as the update tool keeps it; both areas are set to a known
+// pattern before each read, so a read that relies on an empty area fails the same way
+// every time. Reusing it spares a fresh allocation (and its page faults) per input.
+image::LoadedImage& FreshImage()
+{
+    static const std::unique_ptr<image::LoadedImage> loaded = std::make_unique<image::LoadedImage>();
+    std::memset(static_cast<void*>(&loaded->block), kUntouched, sizeof loaded->block);
+    std::memset(static_cast<void*>(&loaded->directory), kUntouched, sizeof loaded->directory);
+    return *loaded;
+}
 
 template <typename Area>
 bool StillUntouched(const Area& area)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&area);
-    return std::all_of(bytes, bytes + sizeof area, [](uint8_t b) { return b == kUntouched; });
+    static const std::vector<uint8_t> pattern(sizeof area, kUntouched);
+    return std::memcmp(&area, pattern.data(), sizeof area) == 0;
 }
 
 // What the downloader reads of a record: its length byte says how many data bytes go.
@@ -46,12 +54,11 @@ void CheckInfo(const image::ImageInfo& info)
 void BlockImage(Input input)
 {
     const std::string path = WriteScratchFile("image.35p", input);
-    auto loaded = std::make_unique<image::LoadedImage>();
-    FillUntouched(loaded->directory);
+    image::LoadedImage& loaded = FreshImage();
     image::ImageInfo info;
     int acceptCalls = 0, headerErrors = 0;
     const image::ReadResult read = image::ReadBlockImage(
-        path, *loaded, info,
+        path, loaded, info,
         [&](const image::ImageInfo& offered) {
             CheckInfo(offered);
             ++acceptCalls;
@@ -61,12 +68,12 @@ void BlockImage(Input input)
             Check(text == image::kHeaderErrorText, "the header error shows another text");
             ++headerErrors;
         });
-    Check(StillUntouched(loaded->directory), "reading a block image changed the directory area");
+    Check(StillUntouched(loaded.directory), "reading a block image changed the directory area");
     Check(acceptCalls <= 1 && headerErrors <= 1 && acceptCalls + headerErrors <= 1,
           "the acceptance check or the header error came more than once, or both");
     if (!read)
         return;
-    const image::BlockImageArea& area = loaded->block;
+    const image::BlockImageArea& area = loaded.block;
     const image::BlockImageHeader& header = area.header;
     CheckInfo(info);
     Check(header.IsOldStyle() == (acceptCalls == 0), "the acceptance check was skipped for a new-style header");
@@ -84,14 +91,13 @@ void BlockImage(Input input)
 void DirectoryImage(Input input)
 {
     const std::string path = WriteScratchFile("image.34p", input);
-    auto loaded = std::make_unique<image::LoadedImage>();
-    FillUntouched(loaded->block);
+    image::LoadedImage& loaded = FreshImage();
     image::ImageInfo info;
-    const image::ReadResult read = image::ReadDirectoryImage(path, *loaded, info);
-    Check(StillUntouched(loaded->block), "reading a directory image changed the block area");
+    const image::ReadResult read = image::ReadDirectoryImage(path, loaded, info);
+    Check(StillUntouched(loaded.block), "reading a directory image changed the block area");
     if (!read)
         return;
-    const image::DirectoryImageArea& area = loaded->directory;
+    const image::DirectoryImageArea& area = loaded.directory;
     CheckInfo(info);
     Check(static_cast<int>(area.MainRecords().size()) == std::max(area.entries[1].RecordCount(), 0),
           "success with more main records than the area holds");
