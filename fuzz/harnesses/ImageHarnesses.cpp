@@ -57,12 +57,14 @@ void BlockImage(Input input)
     image::LoadedImage& loaded = FreshImage();
     image::ImageInfo info;
     int acceptCalls = 0, headerErrors = 0;
+    // The operator's answer to the acceptance check: No for a file ending in 'N'.
+    const bool operatorAccepts = input.empty() || input.back() != 'N';
     const image::ReadResult read = image::ReadBlockImage(
         path, loaded, info,
         [&](const image::ImageInfo& offered) {
             CheckInfo(offered);
             ++acceptCalls;
-            return true;
+            return operatorAccepts;
         },
         [&](std::string_view text) {
             Check(text == image::kHeaderErrorText, "the header error shows another text");
@@ -71,6 +73,7 @@ void BlockImage(Input input)
     Check(StillUntouched(loaded.directory), "reading a block image changed the directory area");
     Check(acceptCalls <= 1 && headerErrors <= 1 && acceptCalls + headerErrors <= 1,
           "the acceptance check or the header error came more than once, or both");
+    Check(!read || acceptCalls == 0 || operatorAccepts, "an image the operator refused was loaded");
     if (!read)
         return;
     const image::BlockImageArea& area = loaded.block;

@@ -28,14 +28,19 @@ std::string ControlFrame(sim::Control control, std::vector<int64_t> args = {}, s
     return RequestFrame(static_cast<uint16_t>(control), 0, std::move(args), std::move(data));
 }
 
-// The path of the first collection of the controller of a bus as `serve` starts it.
-std::string ControllerPath()
+// The enumeration reply of a bus as `serve` starts it: a mouse and the controller.
+sim::Reply EnumerationReply()
 {
     sim::CSimBus bus;
     bus.AddOtherDevice(0x046D, 0xC31C);
     bus.AddController(sim::ControllerSpec{});
-    const sim::Reply reply = bus.Execute(0, sim::Request{static_cast<uint16_t>(Ordinal::EnumerateHidDevices), 0, {}, {}});
-    for (const sim::DeviceEntry& entry : sim::DecodeDevices(reply.data))
+    return bus.Execute(0, sim::Request{static_cast<uint16_t>(Ordinal::EnumerateHidDevices), 0, {}, {}});
+}
+
+// The path of the first collection of that controller.
+std::string ControllerPath()
+{
+    for (const sim::DeviceEntry& entry : sim::DecodeDevices(EnumerationReply().data))
         if (entry.path.find("vid_046d") == std::string::npos)
             return entry.path;
     return {};
@@ -69,6 +74,7 @@ void WriteDaemonSeeds(const std::filesystem::path& corpus)
     event.handle = kFirstHandle;
     WriteSeed(corpus, "daemon_frames", "reply-and-event",
               Bytes(sim::EncodeReply(sim::Reply{1, {2, 3}, {'o', 'k'}})) + Bytes(sim::EncodeEvent(event)));
+    WriteSeed(corpus, "daemon_frames", "enumeration-reply", Bytes(sim::EncodeReply(EnumerationReply())));
 }
 
 }  // namespace fuzz::seeds
