@@ -201,11 +201,16 @@ TEST_F(InstanceLockTest, AFolderOfAnotherUserIsRefusedAndAWideOneNarrowed) {
     ASSERT_EQ(stat(locks.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
-    ASSERT_EQ(chown(locks.c_str(), 12345, 12345), 0);
-    auto lock = Lock("TERVEX_UPDATE");
-    EXPECT_EQ(lock->state(), State::Failed);
-    EXPECT_EQ(lock->reason(), locks + " belongs to another user: " + std::strerror(EPERM));
+    // Another user's folder: root gives one away; any other user finds root's own in "/".
+    std::string others = "/";
+    if (geteuid() == 0) {
+        others = temp.Path("others");
+        ASSERT_TRUE(std::filesystem::create_directory(others));
+        ASSERT_EQ(chown(others.c_str(), 12345, 12345), 0);
+    }
+    platform::CInstanceLock lock("TERVEX_UPDATE", others);
+    EXPECT_EQ(lock.state(), State::Failed);
+    EXPECT_EQ(lock.reason(), others + " belongs to another user: " + std::strerror(EPERM));
 }
 
 }  // namespace
