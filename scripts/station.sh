@@ -54,6 +54,23 @@ run_update() {
   fi
 }
 
+# own_lock FOLDER: sets own_lock_command to a prefix that runs a command with FOLDER in
+# place of the update tool's per-user lock folder (/tmp/tervex-<uid> as the command sees
+# it), in a private mount namespace: the command's update tools never meet another's
+# lock, wherever the station lies. Empty where no such namespace can be made.
+own_lock() {
+  local folder=$1
+  local bind='lock=/tmp/tervex-$(id -u); mkdir -p -m 700 "$lock" && mount --bind "$1" "$lock" && shift && exec "$@"'
+  own_lock_command=()
+  mkdir -p "$folder"
+  chmod 700 "$folder"
+  if unshare --mount --propagation private true 2> /dev/null; then
+    own_lock_command=(unshare --mount --propagation private sh -c "$bind" sh "$folder")
+  elif unshare --user --map-root-user --mount true 2> /dev/null; then
+    own_lock_command=(unshare --user --map-root-user --mount sh -c "$bind" sh "$folder")
+  fi
+}
+
 # start_display: a virtual screen of its own when there is no display; sets DISPLAY and
 # display_pid (empty when a display was there already).
 start_display() {
