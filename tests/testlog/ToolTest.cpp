@@ -148,6 +148,12 @@ TEST_F(TestLogTool, UsageErrorsExitTwoWithTheUsage) {
              "heatmap " + log + " --record 2x -o x.png",
              "heatmap " + log + " --colour red -o x.png",
              "heatmap " + log + " " + log + " -o x.png",
+             "heatmap " + log + " --tolerance 0 -o x.png",
+             "heatmap " + log + " --tolerance 256 -o x.png",
+             "heatmap " + log + " --tolerance ten -o x.png",
+             "heatmap " + log + " -o x.png --tolerance",
+             "heatmap " + log + " --centre middle -o x.png",
+             "picture " + log,
          }) {
         const ToolRun run = Tool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;

@@ -6,7 +6,8 @@ namespace testlog {
 
 void PrintUsage(std::FILE* stream) {
     std::fputs(R"(usage: tervex-testlog show FILE
-       tervex-testlog heatmap FILE [--record N] -o PICTURE.png
+       tervex-testlog heatmap|picture FILE [--record N] [--tolerance T] [--centre panel|row]
+                      -o PICTURE.png
        tervex-testlog summary FILE|DIR...
 
 Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
@@ -17,10 +18,17 @@ show     Lists every record of FILE: model, version, the run's PASS or FAIL, Tes
          from their row average, the rows over the deviation-sum limit, the flagged IC
          stray values and a failing IC stray spread.
 
-heatmap  Draws the Test2 matrix of record N of FILE (counted from 1; by default the
-         last record with a matrix) as a PNG heat map.
+heatmap  (or picture) Draws record N of FILE (counted from 1; by default the last
+         record with a Test2 matrix or a judged Test1 pair) as a PNG picture: the Test2
+         matrix as a heat map, or, for a record without one, the Test1 pairs in the order
+         logged against their limit, the pairs logged FAIL in red with their value. A
+         channel value's colour is its distance from the median of the values not
+         starred: pale within twice the channel tolerance, strong beyond it, the deepest
+         at three times.
          -o, --output PICTURE.png   picture to write (required)
          --record N                 record to draw
+         --tolerance T              channel tolerance, 1 to 255 (default 10, as delivered)
+         --centre panel|row         the panel's median (default) or each row's
 
 summary  Counts runs, Test1 and Test2 results and the overall PASS over every FILE and
          every TervexHWCalibration-*.csv in each DIR, and ranks the Test1 pairs, the
