@@ -30,10 +30,13 @@ heatmap  (or picture) Draws record N of FILE (counted from 1; by default the las
          --tolerance T              channel tolerance, 1 to 255 (default 10, as delivered)
          --centre panel|row         the panel's median (default) or each row's
 
-summary  Counts runs, Test1 and Test2 results and the overall PASS over every FILE and
-         every TervexHWCalibration-*.csv in each DIR, and ranks the Test1 pairs, the
-         Test2 cells and the rows that fail most (top 10 each). A record the tool wrote
-         again when the controller was lost after its run is counted once.
+summary  Counts runs, Test1 and Test2 results, PASS, FAIL and the yield over every FILE
+         and every TervexHWCalibration-*.csv in each DIR, overall and by file; lists
+         each failing record by file and number with its causes (a line of the matrix
+         out of range throughout counts as one cause, an open line); and ranks the
+         Test1 pairs, the Test2 values and open lines and the rows that fail most (top
+         10 each). A record the tool wrote again when the controller was lost after its
+         run is counted once.
 
 Exit code 0 when every file reads; 1 when a file cannot be read or is not a test log
 (the file, line and column go to standard error; show and summary still use the
