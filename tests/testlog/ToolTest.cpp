@@ -166,6 +166,14 @@ TEST_F(TestLogSummary, GivesTheYieldByFileAndOverallAndWhyEachFailingRecordFaile
           "    Test2 Rx[02] deviation sum 45 over its limit\n"
           "  DIR/TervexHWCalibration-20261213-100000.csv record 2:\n"
           "    Test2 cut off before its analysis (controller lost?)\n"}},
+        {"a matrix out of range throughout counts its rows; a single value is no line",
+         {{"TervexHWCalibration-20261213-100000.csv", WideRecord("Fail", {"*00,*00,", "*00,*00,"})},
+          {"TervexHWCalibration-20261213-100500.csv", WideRecord("Fail", {"*250,", "128,"})}},
+         {"100000.csv record 1:\n"
+          "    Test2 Rx[01] (whole row) open: all 2 values out of range\n"
+          "    Test2 Rx[02] (whole row) open: all 2 values out of range\n"
+          "  DIR/TervexHWCalibration-20261213-100500.csv record 1:\n"
+          "    Test2 Rx[01] Tx[01] out of range: *250\n\n"}},
         {"the narrow layout's marks",
          {{"TervexHWCalibration-20261213-100000.csv", kNarrowFail}},
          {"    Test2 Tx[01] IC Stray flagged: *150\n"
