@@ -216,10 +216,7 @@ private:
 }  // namespace
 
 QImage DrawHeatmap(const HeatmapSubject& subject) {
-    QImage image(LayoutHeatmap(subject).ImageSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    CHeatmapPainter(subject, image).Draw();
-    return image;
+    return PaintPicture<CHeatmapPainter>(LayoutHeatmap(subject).ImageSize(), subject);
 }
 
 }  // namespace testlog

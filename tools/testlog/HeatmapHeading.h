@@ -3,6 +3,7 @@
 // and the subtitle with the file and what the picture holds. Also the inks the pictures
 // share.
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -27,5 +28,14 @@ QString HeatmapSubtitle(const HeatmapSubject& subject);
 int HeadingWidth(const HeatmapFonts& fonts, const QString& title, const QString& subtitle);
 void DrawHeading(QPainter& painter, const HeatmapFonts& fonts, const QRect& titleRect, const QRect& subtitleRect,
                  const HeatmapSubject& subject, const QString& title, const QString& subtitle);
+
+// A white picture of `size` with `subject` drawn into it by a `Painter`.
+template <class Painter>
+QImage PaintPicture(const QSize& size, const HeatmapSubject& subject) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    Painter(subject, image).Draw();
+    return image;
+}
 
 }  // namespace testlog

@@ -203,10 +203,7 @@ private:
 }  // namespace
 
 QImage DrawShortChart(const HeatmapSubject& subject) {
-    QImage image(LayoutShortChart(subject).ImageSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    CShortChartPainter(subject, image).Draw();
-    return image;
+    return PaintPicture<CShortChartPainter>(LayoutShortChart(subject).ImageSize(), subject);
 }
 
 }  // namespace testlog
