@@ -12,6 +12,7 @@
 #include "tools/testlog/Heatmap.h"
 #include "tools/testlog/HeatmapScale.h"
 #include "tools/testlog/LogReader.h"
+#include "tools/testlog/ShortChart.h"
 
 namespace testlog::test {
 namespace {
@@ -225,6 +226,14 @@ TEST_F(TestLogHeatmap, HealthyNoiseStaysPaleAndOnlyARealDepartureIsStrong) {
     }
 }
 
+// A record whose Test1 logged `count` pairs, all passing.
+std::string ManyPairs(std::size_t count) {
+    std::string record = "Controller Model, R3503-66\r\nController Version, 03_T1\r\n\r\nTest1 Log,Pass\r\n";
+    for (std::size_t i = 1; i <= count; ++i)
+        record += "Short, Tx," + std::to_string(i) + ",Tx," + std::to_string(i + 1) + ",2500,,3630,PASS\r\n";
+    return record + "\r\nTest2 Log,--\r\n\r\n";
+}
+
 TEST_F(TestLogHeatmap, DrawsTheRecordAskedForOrSaysWhyNot) {
     const std::string log = Write("log.csv", kWidePass + kTest1Fail + kInterrupted);
     const std::string picture = Folder() + "/wide.png";
@@ -243,6 +252,7 @@ TEST_F(TestLogHeatmap, DrawsTheRecordAskedForOrSaysWhyNot) {
         {log, "--record 3", "record 3 has no Test2 matrix (Test2 Pass) and no judged Test1 pair (Test1 Pass)"},
         {log, "--record 4", "there is no record 4; the file holds 3 complete records"},
         {Write("none.csv", kFirmwareFail + kInterrupted), "", "no record has a Test2 matrix or a judged Test1 pair"},
+        {Write("many.csv", ManyPairs(kMostPairsDrawn + 1)), "", "record 1 has 1025 judged Test1 pairs; a picture shows at most 1024"},
         {Write("broken.csv", kWidePass + "Controller Model, R3503-66\r\nTest1"), "",
          "broken.csv:18:1: error: expected \"Controller Version, \""},
     };

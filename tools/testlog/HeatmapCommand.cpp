@@ -103,6 +103,11 @@ int RunHeatmap(const std::vector<std::string>& args) {
     const HeatmapSubject subject{file.log.records[static_cast<std::size_t>(number) - 1], number,
                                  std::filesystem::path(options.file).filename().string(), options.scale};
     const bool matrix = subject.record.test2.matrix.has_value();
+    if (!matrix && subject.record.test1.pairs.size() > kMostPairsDrawn) {
+        std::fprintf(stderr, "tervex-testlog: %s: record %d has %zu judged Test1 pairs; a picture shows at most %zu\n",
+                     file.path.c_str(), number, subject.record.test1.pairs.size(), kMostPairsDrawn);
+        return kExitFailed;
+    }
     const QImage image = matrix ? DrawHeatmap(subject) : DrawShortChart(subject);
     if (!image.save(QString::fromStdString(options.output), "PNG")) {
         std::fprintf(stderr, "tervex-testlog: %s: cannot write the picture\n", options.output.c_str());

@@ -10,6 +10,10 @@
 
 namespace testlog {
 
+// Far beyond the pairs of any controller's panel; a record with more is refused rather
+// than drawn into a picture too wide to allocate.
+constexpr std::size_t kMostPairsDrawn = 1024;
+
 class CShortChartLayout {
 public:
     // `headingWidth`: what the title and subtitle need; the picture is at least that wide.
