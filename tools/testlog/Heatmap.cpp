@@ -154,10 +154,8 @@ private:
         }
         for (const int departure : {-reach, -span, 0, span, reach}) {
             const int x = bar.left() + static_cast<int>((departure + reach) * (bar.width() - 1.0) / (2 * reach) + 0.5);
-            const QString label = byRow ? (departure == 0 ? QString("median") : QString("%1%2").arg(
-                                                                                     departure > 0 ? "+" : "")
-                                                                                     .arg(departure))
-                                        : QString::number(scale.PanelCentre() + departure);
+            QString label = QString::number(scale.PanelCentre() + departure);
+            if (byRow) label = departure == 0 ? QString("median") : QString::asprintf("%+d", departure);
             DrawTick(x, bar.bottom() + 1, label);
         }
         const QString tolerance = subject.scale.toleranceGiven
