@@ -1,10 +1,13 @@
-// tervex-testlog heatmap: the Test2 matrix of one record as a PNG picture.
+// tervex-testlog heatmap: the Test2 matrix of one record as a picture.
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/system/CommandLine.h"
 #include "tools/testlog/Commands.h"
 #include "tools/testlog/Heatmap.h"
 #include "tools/testlog/LogFiles.h"
@@ -19,30 +22,29 @@ struct HeatmapOptions {
     int record = 0;  // 0: the last record with a matrix
 };
 
-// Empty when the arguments are right, else what is wrong with them.
-std::string ParseOptions(const std::vector<std::string>& args, HeatmapOptions& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool valued = arg == "-o" || arg == "--output" || arg == "--record";
-        if (valued && i + 1 == args.size()) return arg + " needs a value";
-        if (arg == "-o" || arg == "--output") {
-            options.output = args[++i];
-        } else if (arg == "--record") {
-            const std::string& value = args[++i];
+// Empty when the options are right, else what is wrong with them.
+std::string TakeOptions(const platform::ParsedArguments& parsed, HeatmapOptions& options) {
+    for (const auto& [name, value] : parsed.options) {
+        if (name == "output") {
+            options.output = value;
+        } else {
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.record);
             if (error != std::errc() || end != value.data() + value.size() || options.record < 1)
                 return "--record takes a record number from 1, not \"" + value + "\"";
-        } else if (arg.starts_with("-") && arg != "-") {
-            return "unknown option \"" + arg + "\"";
-        } else if (options.file.empty()) {
-            options.file = arg;
-        } else {
-            return "heatmap takes one FILE";
         }
     }
-    if (options.file.empty()) return "heatmap needs a FILE";
-    if (options.output.empty()) return "heatmap needs -o PICTURE.png";
+    if (parsed.operands.empty()) return "heatmap needs a FILE";
+    if (parsed.operands.size() > 1) return "heatmap takes one FILE";
+    options.file = parsed.operands[0];
+    if (options.output.empty()) return "heatmap needs -o PICTURE";
     return {};
+}
+
+// The picture format the output file's extension names, as Qt writes it; empty when Qt
+// writes no such format (the picture would be another format under a misleading name).
+QByteArray PictureFormat(const std::string& output) {
+    const QByteArray suffix = QFileInfo(QString::fromStdString(output)).suffix().toLower().toUtf8();
+    return QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
 }
 
 // The record to draw, counted from 1; 0 (with the reason printed) when there is none.
@@ -70,11 +72,10 @@ int ChooseRecord(const LogFile& file, int wanted) {
 
 int RunHeatmap(const std::vector<std::string>& args) {
     HeatmapOptions options;
-    if (const std::string problem = ParseOptions(args, options); !problem.empty()) return UsageError(problem);
-    LogFile file;
-    if (!LoadLogFile(options.file, file) || ReportMalformed(file)) return kExitFailed;
-    const int number = ChooseRecord(file, options.record);
-    if (number == 0) return kExitFailed;
+    platform::ParsedArguments parsed;
+    const platform::CommandLine line{"tervex-testlog heatmap", kUsage, {{"output", 'o', true}, {"record", 0, true}}};
+    if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
+    if (const std::string problem = TakeOptions(parsed, options); !problem.empty()) return UsageError(problem);
 
     // Drawing text needs a QGuiApplication; the offscreen platform needs no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -82,11 +83,20 @@ int RunHeatmap(const std::vector<std::string>& args) {
     char name[] = "tervex-testlog";
     char* argv[] = {name, nullptr};
     const QGuiApplication application(argc, argv);
+    const QByteArray format = PictureFormat(options.output);
+    if (format.isEmpty())
+        return UsageError("-o " + options.output + ": the extension names no picture format (" +
+                          QImageWriter::supportedImageFormats().join(' ').toStdString() + ")");
+
+    LogFile file;
+    if (!LoadLogFile(options.file, file) || ReportMalformed(file)) return kExitFailed;
+    const int number = ChooseRecord(file, options.record);
+    if (number == 0) return kExitFailed;
 
     const HeatmapSubject subject{file.log.records[static_cast<std::size_t>(number) - 1], number,
                                  std::filesystem::path(options.file).filename().string()};
     const QImage image = DrawHeatmap(subject);
-    if (!image.save(QString::fromStdString(options.output), "PNG")) {
+    if (!image.save(QString::fromStdString(options.output), format.constData())) {
         std::fprintf(stderr, "tervex-testlog: %s: cannot write the picture\n", options.output.c_str());
         return kExitFailed;
     }

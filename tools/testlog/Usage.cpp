@@ -1,13 +1,12 @@
-#include <cstdio>
-
+#include "platform/system/CommandLine.h"
 #include "tools/testlog/Commands.h"
 
 namespace testlog {
 
-void PrintUsage(std::FILE* stream) {
-    std::fputs(R"(usage: tervex-testlog show FILE
-       tervex-testlog heatmap FILE [--record N] -o PICTURE.png
-       tervex-testlog summary FILE|DIR...
+const char* const kUsage = R"(Usage: tervex-testlog show FILE
+  or:  tervex-testlog heatmap FILE [--record N] -o PICTURE
+  or:  tervex-testlog summary FILE|DIR...
+  or:  tervex-testlog --help | --version
 
 Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
 run (TervexHWCalibration-YYYYMMDD-hhmmss.csv; lines may end with CR LF or LF).
@@ -18,9 +17,11 @@ show     Lists every record of FILE: model, version, the run's PASS or FAIL, Tes
          stray values and a failing IC stray spread.
 
 heatmap  Draws the Test2 matrix of record N of FILE (counted from 1; by default the
-         last record with a matrix) as a PNG heat map.
-         -o, --output PICTURE.png   picture to write (required)
-         --record N                 record to draw
+         last record with a matrix) as a heat map picture.
+         -o, --output PICTURE   picture to write (required); its extension names
+                                its format (.png, .jpg, .bmp, ...); another
+                                extension is refused
+         --record N             record to draw
 
 summary  Counts runs, Test1 and Test2 results and the overall PASS over every FILE and
          every TervexHWCalibration-*.csv in each DIR, and ranks the Test1 pairs, the
@@ -33,14 +34,12 @@ records before that line, heatmap draws nothing) or when heatmap has no record t
 draw; 2 for a usage error. A record cut short at the end of a file (a power loss
 while the log was written) is noted on standard error and left out; the exit code
 stays 0.
-)",
-               stream);
-}
 
-int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "tervex-testlog: %s\n\n", problem.c_str());
-    PrintUsage(stderr);
-    return kExitUsage;
-}
+Options take their value as --opt VALUE or --opt=VALUE.
+  -h, --help       show this help and exit
+      --version    show the version and exit
+)";
+
+int UsageError(const std::string& problem) { return platform::UsageError("tervex-testlog", problem); }
 
 }  // namespace testlog
