@@ -100,6 +100,16 @@ check 1 err "folder.csv is a folder, not a description file" tervex-ctlsim --soc
 check 1 err "--image: no file .*missing.35p" tervex-station init --image "$work/missing.35p" "$work/s"
 check 1 err "--image: .*folder.35p is not a file" tervex-station init --image="$work/folder.35p" "$work/s"
 check 1 err "holds no station" tervex-station status "$work/folder.csv"
+
+# status reads a station's version without starting its programs, and tells when the
+# installed package is newer.
+check 0 out "station laid out in" tervex-station init "$work/line"
+check 0 out "^The programs are those of the installed package\.\$" tervex-station status "$work/line"
+check 0 out "^programs: $version\$" tervex-station status "$work/line"
+printf 'ELF (Tervex station tools) 1.0.0.1 ' > "$work/line/libtervex_platform.so"
+check 0 out "^programs: 1\.0\.0\.1\$" tervex-station status "$work/line"
+check 0 out "^The installed package is newer: tervex-station init --force .*/line refreshes" tervex-station status \
+  "$work/line"
 check 2 err "remove \"PATTERN\" or rescan" devcon.exe remove
 
 # --opt=value as --opt value.
