@@ -4,6 +4,7 @@
 #include "platform/qt/QtBackend.h"
 #include "platform/system/CommandLine.h"
 #include "update/app/UpdateApp.h"
+#include "update/engine/ResultFile.h"
 #include "update/page/UpdatePage.h"
 
 namespace {
@@ -28,7 +29,8 @@ Exit status:
 
 With the automatic start on (the delivered settings), an earlier
 FW_UpdateResult.txt is replaced with a Fail that says "not yet updated" as the
-program starts, before it waits for a controller; only a verified target writes Pass.
+program starts, before the declaration or a controller is waited for; only a verified
+target writes Pass.
 )";
 
 }  // namespace
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     CUpdateApp app([] { return std::make_unique<CUpdatePage>(); },
                    [](const platform::CPropertyPage& page) {
                        return static_cast<const CUpdatePage&>(page).ClosingExitCode();
-                   });
+                   },
+                   // Not even a declaration waiting for its answer leaves an earlier Pass in place.
+                   [] { engine::ReplaceEarlierResult(SettingsAtStart()); });
     return app.InitInstance();
 }

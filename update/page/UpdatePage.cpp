@@ -5,6 +5,7 @@
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
 #include "platform/system/ProgramPath.h"
+#include "update/engine/ResultFile.h"
 #include "update/page/PageText.h"
 #include "update/page/UpdatePageTemplate.h"
 
@@ -111,7 +112,7 @@ bool CUpdatePage::OnInitDialog() {
     LoadSettings(*iniFile, settings);
     // A result file of an earlier run must not stand beside this run, not even while it
     // waits for a controller: until this run has an outcome, the file says Fail.
-    if (settings.autoRun) WriteNotYetUpdated();
+    engine::ReplaceEarlierResult(settings);
 
     if (settings.alwaysOnTop) {
         MainWindow().SetTopMost(true);
