@@ -65,6 +65,17 @@ TEST_F(ImageTool, BuildThenInspectEveryFamilyAndLayout)
         EXPECT_NE(inspected.out.find(std::string("result: ok\nlayout: ") + c.layout + "\n"), std::string::npos)
             << c.options << ":\n" << inspected.out;
         EXPECT_NE(inspected.out.find("main records: 40\n"), std::string::npos) << c.options;
+        // inspect reads from the image what build says the controller will report.
+        const std::string said = "after a download the controller reports: model ";
+        const std::size_t at = built.out.find(said);
+        ASSERT_NE(at, std::string::npos) << built.out;
+        std::string reported = built.out.substr(at + said.size());
+        reported = reported.substr(0, reported.find('\n'));  // "MODEL, version VERSION, CRC 0x...."
+        const std::size_t version = reported.find(", version "), crc = reported.find(", CRC ");
+        const std::string expected = "reported model: " + reported.substr(0, version) + "\nreported version: " +
+                                     reported.substr(version + 10, crc - version - 10) +
+                                     "\nreported CRC: " + reported.substr(crc + 6) + "\n";
+        EXPECT_NE(inspected.out.find(expected), std::string::npos) << c.options << ":\n" << inspected.out;
     }
 }
 
