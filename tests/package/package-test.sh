@@ -177,6 +177,13 @@ check_init() {
               "The programs are those of the installed package."; do
     grep -qxF "$name" "$work/init.out" || { cat "$work/init.out" >&2; fail "status does not show '$name'"; }
   done
+  # A station whose target was set against its image is not refreshed into one that
+  # fails every unit.
+  sed -i 's/^TargetVersion1=01_A0/TargetVersion1=01_A1/' "$other/TervexUpdate.ini"
+  run_init 2 init --force "$other"
+  grep -qF "the station's target P3500-01,01_A1 disagrees with $other/sample-3500.35p" "$work/init.out" ||
+    { cat "$work/init.out" >&2; fail "a station's disagreeing target is not explained"; }
+  sed -i 's/^TargetVersion1=01_A1/TargetVersion1=01_A0/' "$other/TervexUpdate.ini"
   run_init 1 init --force --image "$source/README.md" --target P3500-01,01_A0 "$other"
   if [ "$(id -u)" = 0 ]; then
     run_init 0 init --force --owner nobody "$other"
