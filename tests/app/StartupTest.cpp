@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/EventLoop.h"
 #include "platform/system/InstanceLock.h"
@@ -91,32 +90,6 @@ TEST(Startup, DenyEndsWithExitCode0AndNoPageAcceptRunsThePageToItsQuitCode) {
         EXPECT_TRUE(station.backend.ScriptedPrompter().Prompts().empty());
         EXPECT_FALSE(PendingQuit());
     }
-}
-
-TEST(Startup, StartingIsCalledOnceTheLockIsHeldBeforeTheDeclaration) {
-    // The update tool replaces an earlier result file there: a declined declaration must
-    // not leave an earlier Pass behind, and a refused second copy must not touch the file
-    // of the copy that runs.
-    {
-        CStation station;
-        CInstanceLock running("TERVEX_UPDATE", station.LockFolder());
-        int calls = 0;
-        CUpdateApp app(Pages(1), {}, [&] { ++calls; });
-        app.lockFolder = station.LockFolder();
-        EXPECT_EQ(app.InitInstance(), 0);
-        EXPECT_EQ(calls, 0);
-    }
-    CStation station;
-    std::vector<bool> askedBefore;
-    CUpdateApp app(Pages(1), {}, [&] { askedBefore.push_back(station.Logged("Deny: 0\r\n")); });
-    app.lockFolder = station.LockFolder();
-    const Rect button = declaration::DenyButton(Size{594, 521});
-    CDeclarationUser user(station.backend, app.declaration,
-                          {At(DeclarationInput::Down, button), At(DeclarationInput::Up, button)});
-    EXPECT_EQ(app.InitInstance(), 0);
-    user.Finish();
-    EXPECT_TRUE(station.Logged("Deny: 0\r\n"));
-    EXPECT_EQ(askedBefore, std::vector<bool>{false});
 }
 
 TEST(Startup, ClosingTheWindowWithoutAQuitRequestExitsWith0) {

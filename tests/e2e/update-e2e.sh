@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real TervexAutoUpdate against the simulator daemon, in a station folder of its
 # own with a daemon of its own.
-#   update-e2e.sh SOURCE BIN STATION success|failure|declined|replug|second-copy
+#   update-e2e.sh SOURCE BIN STATION success|failure|replug|second-copy
 # second-copy needs a display and xdotool (run it under with-display.sh).
 set -euo pipefail
 source "$1/scripts/station.sh"
@@ -43,18 +43,6 @@ case $case in
     expect_in_result "[TervexUpdate] Update Error, Wait Retry!"
     [ "$(tail -c 30 "$station/FW_UpdateResult.txt")" = "TervexAutoUpdate Result: FAIL!" ] || fail "no FAIL line at the end"
     "$bin/tervex-ctlsim" record | grep -qx "status: failed" || fail "update record not marked failed"
-    ;;
-  declined)
-    # Off screen nobody accepts the declaration: the tool ends with 0 without touching the
-    # controller, and an earlier Pass does not stay behind for a script to read.
-    printf '[FW_UPDATE_PARAM]\r\nShowDeclaration=1\r\n' > "$station/TervexUpdate.ini"
-    printf 'Model: R3503-66, FW Version: 03_T1, CRC: 0X85A0 Pass\r\nTervexAutoUpdate Result: PASS!' \
-      > "$station/FW_UpdateResult.txt"
-    XDG_CONFIG_HOME=$station/config run_update "$station"
-    [ "$update_code" -eq 0 ] || fail "exit code $update_code, expected 0"
-    [ "$(cat "$station/FW_UpdateResult.txt")" = $'Model: R3503-66, FW Version: 03_T1, CRC: 0X85A0 Fail\r\n[TervexUpdate] Not yet updated.\r' ] ||
-      fail "the result file does not say 'not yet updated'"
-    "$bin/tervex-ctlsim" status | grep -qx "version: 02_T9" || fail "the controller was updated"
     ;;
   replug)
     # Left open (no automatic start): an unplug is noticed at once through the removal

@@ -14,8 +14,8 @@ namespace {
 constexpr const char* kInstanceName = "TERVEX_UPDATE";
 }
 
-CUpdateApp::CUpdateApp(PageFactory makePage, ClosingCode closingCode, Starting starting)
-    : makePage(std::move(makePage)), closingCode(std::move(closingCode)), starting(std::move(starting)) {}
+CUpdateApp::CUpdateApp(PageFactory makePage, ClosingCode closingCode)
+    : makePage(std::move(makePage)), closingCode(std::move(closingCode)) {}
 
 CUpdateApp::~CUpdateApp() = default;
 
@@ -48,7 +48,6 @@ void CUpdateApp::ReadDeclarationFlag() {
 
 int CUpdateApp::InitInstance() {
     if (!TakeInstanceLock()) return 0;
-    if (starting) starting();
     ReadDeclarationFlag();
 
     declaration.Reset();

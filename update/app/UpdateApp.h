@@ -23,10 +23,7 @@ public:
     // asked of the page before it goes.
     using ClosingCode = std::function<int(const platform::CPropertyPage&)>;
 
-    // Called once the instance lock is held, before the declaration: the tool has started.
-    using Starting = std::function<void()>;
-
-    explicit CUpdateApp(PageFactory makePage, ClosingCode closingCode = {}, Starting starting = {});
+    explicit CUpdateApp(PageFactory makePage, ClosingCode closingCode = {});
     ~CUpdateApp();
 
     // Runs start-up and the modal sheet; returns the process exit code. The instance
@@ -46,6 +43,5 @@ private:
 
     PageFactory makePage;
     ClosingCode closingCode;
-    Starting starting;
     std::unique_ptr<platform::CInstanceLock> instanceLock;
 };

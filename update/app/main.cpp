@@ -4,7 +4,6 @@
 #include "platform/qt/QtBackend.h"
 #include "platform/system/CommandLine.h"
 #include "update/app/UpdateApp.h"
-#include "update/engine/ResultFile.h"
 #include "update/page/UpdatePage.h"
 
 namespace {
@@ -29,8 +28,8 @@ Exit status:
 
 With the automatic start on (the delivered settings), an earlier
 FW_UpdateResult.txt is replaced with a Fail that says "not yet updated" as the
-program starts, before the declaration or a controller is waited for; only a verified
-target writes Pass.
+update starts (after the declaration, when one is shown), before it waits for a
+controller; only a verified target writes Pass. A declined declaration writes nothing.
 )";
 
 }  // namespace
@@ -43,8 +42,6 @@ int main(int argc, char** argv) {
     CUpdateApp app([] { return std::make_unique<CUpdatePage>(); },
                    [](const platform::CPropertyPage& page) {
                        return static_cast<const CUpdatePage&>(page).ClosingExitCode();
-                   },
-                   // Not even a declaration waiting for its answer leaves an earlier Pass in place.
-                   [] { engine::ReplaceEarlierResult(SettingsAtStart()); });
+                   });
     return app.InitInstance();
 }

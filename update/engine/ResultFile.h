@@ -16,9 +16,4 @@ inline constexpr std::string_view kNotYetUpdatedLine = "[TervexUpdate] Not yet u
 // Fail), then the log as it stands.
 std::string ResultFileText(const TargetEntry& target, bool pass, std::string_view log);
 
-// With the automatic start on, puts a Fail that says the run has not updated anything yet
-// in place of an earlier run's result file, so a Pass there always comes from the run
-// that wrote it. The automatic start always takes the first target entry.
-void ReplaceEarlierResult(const UpdateSettings& settings);
-
 }  // namespace engine

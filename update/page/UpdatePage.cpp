@@ -5,7 +5,6 @@
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
 #include "platform/system/ProgramPath.h"
-#include "update/engine/ResultFile.h"
 #include "update/page/PageText.h"
 #include "update/page/UpdatePageTemplate.h"
 
@@ -112,7 +111,7 @@ bool CUpdatePage::OnInitDialog() {
     LoadSettings(*iniFile, settings);
     // A result file of an earlier run must not stand beside this run, not even while it
     // waits for a controller: until this run has an outcome, the file says Fail.
-    engine::ReplaceEarlierResult(settings);
+    if (settings.autoRun) WriteNotYetUpdated();
 
     if (settings.alwaysOnTop) {
         MainWindow().SetTopMost(true);

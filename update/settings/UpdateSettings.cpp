@@ -1,6 +1,5 @@
 #include "update/settings/UpdateSettings.h"
 
-#include "platform/system/ProgramPath.h"
 #include "platform/system/SettingNumber.h"
 #include "update/settings/IniFile.h"
 
@@ -102,13 +101,4 @@ bool LoadSettings(CIniFile& ini, UpdateSettings& settings) {
     for (const std::string& section : sections) ReadSection(ini, section, keys);
     sections.clear();
     return true;
-}
-
-UpdateSettings SettingsAtStart() {
-    UpdateSettings settings;
-    ApplyBaseValues(settings);
-    ApplyPresets(settings);
-    CIniFile ini(platform::BesideProgram(kSettingsFileName));
-    LoadSettings(ini, settings);
-    return settings;
 }

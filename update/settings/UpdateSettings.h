@@ -69,6 +69,3 @@ void ApplyPresets(UpdateSettings& settings);
 // 0, 200 and 40 for each section without them. Returns false, changing nothing,
 // when the file has no section.
 bool LoadSettings(CIniFile& ini, UpdateSettings& settings);
-// The settings the update page starts with: base values, presets, then the settings file
-// beside the program.
-UpdateSettings SettingsAtStart();
