@@ -34,17 +34,17 @@ std::optional<int> ParseCommandLine(const CommandLine& line, const std::vector<s
     // A command's own --version (the version of what it writes) stands in place of the
     // program's, which the command's program answers.
     auto own = [&](std::string_view name) {
-        for (const OptionSpec& spec : line.options)
-            if (name == spec.longName) return true;
+        for (const KnownOption& known : line.options)
+            if (name == known.longName) return true;
         return false;
     };
     longOptions.push_back({"help", no_argument, nullptr, kHelp});
     if (!own("version")) longOptions.push_back({"version", no_argument, nullptr, kVersion});
     for (std::size_t i = 0; i < line.options.size(); ++i) {
-        const OptionSpec& spec = line.options[i];
-        const int code = spec.shortName ? spec.shortName : kFirstLongOnly + static_cast<int>(i);
-        longOptions.push_back({spec.longName, spec.takesValue ? required_argument : no_argument, nullptr, code});
-        if (spec.shortName) shortOptions += std::string(1, spec.shortName) + (spec.takesValue ? ":" : "");
+        const KnownOption& known = line.options[i];
+        const int code = known.shortName ? known.shortName : kFirstLongOnly + static_cast<int>(i);
+        longOptions.push_back({known.longName, known.takesValue ? required_argument : no_argument, nullptr, code});
+        if (known.shortName) shortOptions += std::string(1, known.shortName) + (known.takesValue ? ":" : "");
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -69,9 +69,9 @@ std::optional<int> ParseCommandLine(const CommandLine& line, const std::vector<s
         }
         if (code == '?' || code == ':') return UsageError(line.program, Refusal(argv[optind - 1], code == ':'));
         for (std::size_t i = 0; i < line.options.size(); ++i) {
-            const OptionSpec& spec = line.options[i];
-            if (code == (spec.shortName ? spec.shortName : kFirstLongOnly + static_cast<int>(i)))
-                parsed.options.emplace_back(spec.longName, optarg ? optarg : "");
+            const KnownOption& known = line.options[i];
+            if (code == (known.shortName ? known.shortName : kFirstLongOnly + static_cast<int>(i)))
+                parsed.options.emplace_back(known.longName, optarg ? optarg : "");
         }
     }
     for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[i]);

@@ -13,7 +13,7 @@ namespace platform {
 
 inline constexpr int kExitUsage = 2;
 
-struct OptionSpec {
+struct KnownOption {
     const char* longName;
     char shortName = 0;  // 0: long name only
     bool takesValue = false;
@@ -22,7 +22,7 @@ struct OptionSpec {
 struct CommandLine {
     std::string_view program;  // as messages name it, "tervex-image build"
     std::string_view help;     // the whole --help text
-    std::vector<OptionSpec> options;  // an option named "version" replaces --version
+    std::vector<KnownOption> options;  // an option named "version" replaces --version
     // Options end at the first operand, which names a command whose own words follow.
     bool stopAtOperand = false;
 };

@@ -123,7 +123,7 @@ int RunBuild(const std::vector<std::string>& args)
         return code;
     };
     platform::ParsedArguments parsed;
-    if (const auto code = platform::ParseCommandLine({"tervex-image build", kUsage, BuildOptionSpecs()}, args, parsed))
+    if (const auto code = platform::ParseCommandLine({"tervex-image build", kUsage, BuildOptionList()}, args, parsed))
         return *code;
     if (!parsed.operands.empty())
         return platform::UsageError("tervex-image build", "takes options only, not '" + parsed.operands[0] + "'");

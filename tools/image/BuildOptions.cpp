@@ -121,15 +121,15 @@ const std::map<std::string, Setter>& ValueOptions()
 
 }  // namespace
 
-const std::vector<platform::OptionSpec>& BuildOptionSpecs()
+const std::vector<platform::KnownOption>& BuildOptionList()
 {
-    static const std::vector<platform::OptionSpec> specs = [] {
-        std::vector<platform::OptionSpec> list = {{"no-identity"}};
+    static const std::vector<platform::KnownOption> options = [] {
+        std::vector<platform::KnownOption> list = {{"no-identity"}};
         for (const auto& [name, setter] : ValueOptions())
             list.push_back({name.c_str(), name == "output" ? 'o' : '\0', true});
         return list;
     }();
-    return specs;
+    return options;
 }
 
 std::string ParseBuildOptions(const std::vector<std::pair<std::string, std::string>>& given, BuildOptions& options)

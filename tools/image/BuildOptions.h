@@ -36,7 +36,7 @@ struct BuildOptions {
 };
 
 // The options of build as the command line reader takes them.
-const std::vector<platform::OptionSpec>& BuildOptionSpecs();
+const std::vector<platform::KnownOption>& BuildOptionList();
 
 // Fills options from the options read off the command line (long name and value); ""
 // or what is wrong with them.
