@@ -7,6 +7,7 @@
 # images and the layout script station.sh. The commands people start are relative links
 # (or the `tervex-station` script) on the PATH; the menu entries start the programs of the
 # station that `tervex-station init` lays out by default.
+include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
 set(TERVEX_FILES_DIR lib/tervex-station)
 set(TERVEX_STATION_DIR /var/lib/tervex-station)
 set(TERVEX_PACKAGE_MAINTAINER "Tervex station tools developers <station-tools@tervex.example>"
@@ -40,7 +41,8 @@ function(tervex_install_station)
   foreach(command ${commands})
     file(CREATE_LINK ../${TERVEX_FILES_DIR}/${command} ${staged}/${command} SYMBOLIC)
   endforeach()
-  configure_file(${PROJECT_SOURCE_DIR}/tools/station/tervex-station.in ${staged}/tervex-station @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/tools/station/tervex-station.in ${staged}/tervex-station @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   install(PROGRAMS ${staged}/tervex-station DESTINATION bin)
   list(TRANSFORM commands PREPEND ${staged}/)
   install(FILES ${commands} DESTINATION bin)
@@ -51,8 +53,30 @@ function(tervex_install_station)
     install(FILES ${staged}/${entry}.desktop DESTINATION share/applications)
     install(FILES ${packaging}/icons/${entry}.svg DESTINATION share/icons/hicolor/scalable/apps)
   endforeach()
+  tervex_install_man_pages(${staged})
   tervex_install_package_docs(${packaging} ${staged})
   tervex_describe_package()
+endfunction()
+
+# A manual page for every command on the PATH and for both programs.
+function(tervex_install_man_pages staged)
+  set(descriptions
+    TervexAutoUpdate "bring a touch-screen controller to its target firmware"
+    TervexHWCalibration "calibrate a touch-screen controller and run its panel tests"
+    tervex-ctlsim "run and steer the touch-screen controller simulator"
+    tervex-image "inspect and build firmware image files"
+    tervex-testlog "show, draw and sum up calibration test logs")
+  while(descriptions)
+    list(POP_FRONT descriptions program description)
+    if(TARGET ${program})
+      tervex_man_page(${program} $<TARGET_FILE:${program}> ${description} ${program})
+    endif()
+  endwhile()
+  tervex_man_page(tervex-station ${staged}/tervex-station "lay out and check a station folder"
+                  ${staged}/tervex-station)
+  get_property(pages GLOBAL PROPERTY TERVEX_MAN_PAGES)
+  add_custom_target(tervex_man_pages ALL DEPENDS ${pages})
+  install(FILES ${pages} DESTINATION share/man/man1)
 endfunction()
 
 # The copyright file, the changelog (compressed as Debian's policy asks) and lintian's

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/CommandLine.h"
 #include "simulator/daemon/ControlClient.h"
 #include "simulator/daemon/ControlCommand.h"
 #include "simulator/daemon/Description.h"
@@ -15,7 +16,18 @@ namespace {
 using namespace sim;
 
 constexpr const char* kUsage =
-    "usage: tervex-ctlsim [--socket PATH] [--controller N] COMMAND [ARGUMENTS]\n"
+    "Usage: tervex-ctlsim [--socket PATH] [--controller N] COMMAND [ARGUMENTS]\n"
+    "  or:  tervex-ctlsim --help | --version\n"
+    "\n"
+    "Runs the controller simulator daemon the station tools are tested on, and steers a\n"
+    "running one. Options take their value as --opt VALUE or --opt=VALUE.\n"
+    "\n"
+    "  --socket PATH      the daemon's socket (see below)\n"
+    "  --controller N     the controller a command steers, counted from 0 (default 0)\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Commands:\n"
     "  serve [--delay MS] [--config FILE] [--add PAIRS]... [--other VID:PID]...\n"
     "        run the simulator in the foreground; without --config or --add one R3503-66\n"
     "        (family 3500, application mode, firmware 02_T9) and one keyboard\n"
@@ -40,39 +52,59 @@ constexpr const char* kUsage =
     "    nochannels                  the channel counts read 0\n"
     "  linklost                    send the lost-panel-link report\n"
     "  record                      show the update record the controller keeps\n"
+    "\n"
+    "Controllers to simulate (serve --add PAIRS, and the controller lines of --config):\n"
+    "  comma-separated key=value pairs, for example\n"
+    "    family=3500,model=R3503-66,version=02_T9,crc=0x7C31\n"
+    "  family     3100 3400 3500 6200 3510 6210 3520 6220\n"
+    "  model, version, crc   what the controller reports (crc 0..0xFFFF)\n"
+    "  loader=yes            start in the boot loader\n"
+    "  variant=31fc, unknownkind=yes, update=no, lockkey=TEXT\n"
+    "  chips=0..16, rows=1..89, columns=1..86   companion chips and panel size\n"
+    "\n"
+    "Description file (serve --config FILE), one item per line, '#' starts a comment:\n"
+    "  controller PAIRS   another controller, written as for --add\n"
+    "  other VID:PID      another HID device (hexadecimal ids)\n"
+    "  delay MS           re-enumeration delay after a reset\n"
+    "\n"
     "The socket is --socket, else $CTLBRIDGE_SOCKET, else $XDG_RUNTIME_DIR/tervex-ctlsim.sock,\n"
-    "else /tmp/tervex-ctlsim-<uid>.sock.\n";
+    "else /tmp/tervex-ctlsim-<uid>.sock.\n"
+    "\n"
+    "Exit status: 0 done, 1 failed (the daemon cannot be reached or refused the command),\n"
+    "2 wrong usage.\n";
 
 std::atomic<bool> stopping{false};
 
-int Fail(const std::string& why, int code = 1) {
+int Fail(const std::string& why) {
     std::fprintf(stderr, "tervex-ctlsim: %s\n", why.c_str());
-    return code;
+    return 1;
 }
 
-int Serve(const std::string& socket, std::vector<std::string> args) {
+int Serve(const std::string& socket, const std::vector<std::string>& args) {
     BusDescription description;
     std::vector<ControllerSpec> added;
     std::string why;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (i + 1 >= args.size()) return Fail("missing value after " + flag, 2);
-        const std::string& value = args[++i];
+    platform::ParsedArguments parsed;
+    const platform::CommandLine line{
+        "tervex-ctlsim serve", kUsage, {{"delay", 0, true}, {"config", 0, true}, {"add", 0, true}, {"other", 0, true}}};
+    if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
+    if (!parsed.operands.empty())
+        return platform::UsageError(line.program, "takes options only, not '" + parsed.operands[0] + "'");
+    for (const auto& [flag, value] : parsed.options) {
         long ms = 0;
-        if (flag == "--delay" && ParseCount(value, ms)) {
+        if (flag == "delay") {
+            if (!ParseCount(value, ms)) return platform::UsageError(line.program, "--delay needs milliseconds");
             description.delayMs = static_cast<uint32_t>(ms);
-        } else if (flag == "--config") {
+        } else if (flag == "config") {
             if (!LoadDescription(value, description, why)) return Fail(why);
-        } else if (flag == "--add") {
+        } else if (flag == "add") {
             ControllerSpec spec;
-            if (!ParseController(value, spec, why)) return Fail(why, 2);
+            if (!ParseController(value, spec, why)) return platform::UsageError(line.program, why);
             added.push_back(spec);
-        } else if (flag == "--other") {
-            OtherDevice other{};
-            if (!ParseOther(value, other, why)) return Fail(why, 2);
-            description.others.push_back(other);
         } else {
-            return Fail("unknown serve option " + flag + "\n" + kUsage, 2);
+            OtherDevice other{};
+            if (!ParseOther(value, other, why)) return platform::UsageError(line.program, why);
+            description.others.push_back(other);
         }
     }
     description.controllers.insert(description.controllers.end(), added.begin(), added.end());
@@ -96,25 +128,25 @@ int Serve(const std::string& socket, std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> words(argv + 1, argv + argc);
+    platform::ParsedArguments parsed;
+    const platform::CommandLine line{"tervex-ctlsim", kUsage, {{"socket", 0, true}, {"controller", 0, true}}, true};
+    if (const auto code = platform::ParseCommandLine(line, std::vector<std::string>(argv + 1, argv + argc), parsed))
+        return *code;
     std::string socket = DefaultSocketPath();
     int controller = 0;
-    while (words.size() >= 2 && (words[0] == "--socket" || words[0] == "--controller")) {
+    for (const auto& [name, value] : parsed.options) {
         long n = 0;
-        if (words[0] == "--socket") socket = words[1];
-        else if (ParseCount(words[1], n)) controller = static_cast<int>(n);
-        else return Fail("--controller needs a number", 2);
-        words.erase(words.begin(), words.begin() + 2);
+        if (name == "socket") socket = value;
+        else if (ParseCount(value, n)) controller = static_cast<int>(n);
+        else return platform::UsageError("tervex-ctlsim", "--controller needs a number");
     }
-    if (words.empty() || words[0] == "--help" || words[0] == "help") {
-        std::fputs(kUsage, words.empty() ? stderr : stdout);
-        return words.empty() ? 2 : 0;
-    }
+    const std::vector<std::string>& words = parsed.operands;
+    if (words.empty()) return platform::UsageError("tervex-ctlsim", "a command is needed");
     if (words[0] == "serve") return Serve(socket, std::vector<std::string>(words.begin() + 1, words.end()));
 
     Request request;
     std::string why;
-    if (!BuildControlRequest(controller, words, request, why)) return Fail(why + "\n" + kUsage, 2);
+    if (!BuildControlRequest(controller, words, request, why)) return platform::UsageError("tervex-ctlsim", why);
     CControlClient client;
     Reply reply;
     if (!client.Connect(socket, why) || !client.Call(request, reply, why)) return Fail(why);

@@ -1,5 +1,6 @@
 #include "simulator/daemon/Description.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -63,6 +64,12 @@ bool ParseOther(const std::string& text, OtherDevice& other, std::string& why) {
 }
 
 bool LoadDescription(const std::string& path, BusDescription& description, std::string& why) {
+    // A folder opens as an empty stream: it would serve the default controller unasked.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        why = path + " is a folder, not a description file";
+        return false;
+    }
     std::ifstream file(path);
     if (!file) {
         why = "cannot read " + path;

@@ -29,6 +29,8 @@ TEST_P(LateControllerTest, AControllerPluggedInAfterTheStartIsUpdatedOnlyWithAut
     Control(sim::Control::Unplug, {0});
     PlacePresetImage();
     if (!autoRun) WriteSettings("AutoRun=0\r\nCheckModel=0\r\n");
+    const std::string earlier = "earlier run";
+    std::ofstream(folder + "/FW_UpdateResult.txt") << earlier;
     Start();
     backend.At(2000, [&] { Control(sim::Control::Plug, {0}); });
 
@@ -40,6 +42,7 @@ TEST_P(LateControllerTest, AControllerPluggedInAfterTheStartIsUpdatedOnlyWithAut
         EXPECT_EQ(RunToQuit(kPatienceMs), -1);
         EXPECT_NE(page->deviceHandle, 0u);
         EXPECT_FALSE(Logged("[TervexUpdate] Load Image.\r\n"));
+        EXPECT_EQ(ResultFile(), earlier);  // without the automatic start nothing is written
     }
 }
 
@@ -129,14 +132,19 @@ INSTANTIATE_TEST_SUITE_P(UnattendedRun, RestTest,
                          });
 
 TEST_F(UnattendedRunTest, ResultFileNeverKeepsAnEarlierPass) {
-    // The automatic start replaces it at once; only this run's verified target writes Pass.
+    // The automatic start replaces it at once, before a controller is there; only this
+    // run's verified target writes Pass.
     bus.AddController(OlderR3503());
+    Control(sim::Control::Unplug, {0});
     PlacePresetImage();
     WriteSettings("AutoExit=0\r\n");
     std::ofstream(folder + "/FW_UpdateResult.txt") << kPassSummary << "TervexAutoUpdate Result: PASS!";
     Start();
+    EXPECT_EQ(page->deviceHandle, 0u);
+    EXPECT_EQ(ResultFile(), std::string(kFailSummary) + "[TervexUpdate] Not yet updated.\r\n");
+    backend.At(2000, [&] { Control(sim::Control::Plug, {0}); });
     ASSERT_TRUE(backend.RunUntil([&] { return page->imageLoaded == 1; }, kRunLimitMs));
-    EXPECT_EQ(ResultFile(), kFailSummary);
+    EXPECT_TRUE(ResultFile().starts_with(kFailSummary));
     EXPECT_EQ(page->ClosingExitCode(), 0);
 
     ASSERT_TRUE(backend.RunUntil([&] { return Prompted("Firmware Update Finish!"); }, kRunLimitMs));

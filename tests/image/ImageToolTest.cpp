@@ -65,13 +65,24 @@ TEST_F(ImageTool, BuildThenInspectEveryFamilyAndLayout)
         EXPECT_NE(inspected.out.find(std::string("result: ok\nlayout: ") + c.layout + "\n"), std::string::npos)
             << c.options << ":\n" << inspected.out;
         EXPECT_NE(inspected.out.find("main records: 40\n"), std::string::npos) << c.options;
+        // inspect reads from the image what build says the controller will report.
+        const std::string said = "after a download the controller reports: model ";
+        const std::size_t at = built.out.find(said);
+        ASSERT_NE(at, std::string::npos) << built.out;
+        std::string reported = built.out.substr(at + said.size());
+        reported = reported.substr(0, reported.find('\n'));  // "MODEL, version VERSION, CRC 0x...."
+        const std::size_t version = reported.find(", version "), crc = reported.find(", CRC ");
+        const std::string expected = "reported model: " + reported.substr(0, version) + "\nreported version: " +
+                                     reported.substr(version + 10, crc - version - 10) +
+                                     "\nreported CRC: " + reported.substr(crc + 6) + "\n";
+        EXPECT_NE(inspected.out.find(expected), std::string::npos) << c.options << ":\n" << inspected.out;
     }
 }
 
 TEST_F(ImageTool, BuildReportsWhatTheControllerWillShow)
 {
     const std::string path = Temp("a.351p");
-    const ToolRun built = Tool("build --family 3510 --model P3510-07 --version 2.01 --checksum 0xFFFF --out " + path);
+    const ToolRun built = Tool("build --family=3510 --model P3510-07 --version=2.01 --checksum 0xFFFF -o " + path);
     ASSERT_EQ(built.exitCode, 0) << built.err;
     EXPECT_NE(built.out.find("model P3510-07, version 2.01, CRC 0x"), std::string::npos) << built.out;
     const ToolRun inspected = Tool("inspect " + path);
@@ -80,6 +91,14 @@ TEST_F(ImageTool, BuildReportsWhatTheControllerWillShow)
     const auto crc = built.out.substr(built.out.find("CRC ") + 4, 6);
     EXPECT_NE(inspected.out.find("checksum: " + crc + "\n"), std::string::npos) << inspected.out;
     EXPECT_NE(crc, "0xFFFF");
+    // What a station takes as its target.
+    EXPECT_NE(inspected.out.find("reported model: P3510-07\nreported version: 2.01\nreported CRC: " + crc + "\n"),
+              std::string::npos)
+        << inspected.out;
+
+    const std::string bare = Temp("bare.35p");
+    ASSERT_EQ(Tool("build --no-identity --out " + bare).exitCode, 0);
+    EXPECT_NE(Tool("inspect " + bare).out.find("reported version: NOID\n"), std::string::npos);
 }
 
 TEST_F(ImageTool, RefusedImagesAndUsageErrors)
@@ -91,26 +110,38 @@ TEST_F(ImageTool, RefusedImagesAndUsageErrors)
         file.seekp(3);
         file.put('#');  // a model character, covered by the header check
     }
-    const ToolRun refused = Tool("inspect " + path);
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.out.find("result: refused\nlayout: block-new\n"), std::string::npos) << refused.out;
-    EXPECT_EQ(refused.err, "Firmware Header Error!\n");
-
-    const ToolRun missing = Tool("inspect " + Temp("missing.62p"));
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+    // A refused or unreadable image gets its reason on standard error and no report.
+    const struct {
+        std::string file;
+        const char* message;
+    } refusals[] = {
+        {path, "Firmware Header Error!\n"},
+        {Temp("missing.62p"), ": no such file\n"},
+        {Temp("folder.35p"), ": is a folder, not a file\n"},
+    };
+    std::filesystem::create_directories(Temp("folder.35p"));
+    for (const auto& r : refusals) {
+        const ToolRun refused = Tool("inspect " + r.file);
+        EXPECT_EQ(refused.exitCode, 1) << r.file;
+        EXPECT_EQ(refused.out, "") << r.file;
+        EXPECT_TRUE(refused.err.ends_with(r.message)) << r.file << ": " << refused.err;
+    }
 
     const struct {
         const char* arguments;
         const char* message;
     } usage[] = {
-        {"", "usage:"},
-        {"inspect", "usage:"},
+        {"", "a command is needed"},
+        {"inspect", "takes one FILE"},
         {"inspect image.tvx", "not a firmware image extension"},
         {"frobnicate", "unknown command"},
         {"build --family 3300 --out x.35p", "--family"},
         {"build --sections 1,2,3 --out x.35p", "--sections"},
-        {"build --records 10", "--out"},
+        {"build --records 10", "--output"},
+        {"build --family 3400 --output x.35p", "--family 3400 images end in .34p"},
+        {"build --output x.img", "does not end in an image extension"},
+        {"build --records=10 --output", "option '--output' needs a value"},
+        {"build --no-identity=yes -o x.35p", "option '--no-identity' takes no value"},
     };
     for (const auto& u : usage) {
         const ToolRun run = Tool(u.arguments);

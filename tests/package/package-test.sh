@@ -60,6 +60,10 @@ expected_files() {
     echo "usr/share/applications/$name.desktop"
     echo "usr/share/icons/hicolor/scalable/apps/$name.svg"
   done
+  for name in TervexAutoUpdate TervexHWCalibration tervex-station tervex-ctlsim tervex-image; do
+    echo "usr/share/man/man1/$name.1.gz"
+  done
+  [ ! -x "$build/bin/tervex-testlog" ] || echo usr/share/man/man1/tervex-testlog.1.gz
   echo usr/share/doc/tervex-station/copyright
   echo usr/share/doc/tervex-station/changelog.gz
 }
@@ -94,6 +98,13 @@ check_content() {
   lintian --fail-on error "$deb" > "$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt" >&2; fail "lintian shows errors"; }
   echo "lintian:"
   cat "$work/lintian.txt"
+  # Every command has its manual page, and the package hides no lintian finding about one.
+  if grep -E 'manual-page|manpage' "$work/lintian.txt" "$root/usr/share/lintian/overrides/tervex-station"; then
+    fail "lintian finds fault with the manual pages"
+  fi
+  # The update tool's page tells its exit codes, from its --help.
+  zcat "$root/usr/share/man/man1/TervexAutoUpdate.1.gz" | grep -q "the controller runs the target firmware" ||
+    fail "the update tool's manual page does not tell its exit codes"
 }
 
 # run_init EXPECTED-CODE ARGUMENT...: tervex-station from the installed root, with its exit code.
@@ -119,7 +130,9 @@ check_init() {
   grep -q "init \[OPTIONS\] \[DIR\]" "$work/init.out" || fail "--help does not show the usage"
   run_init 2
   run_init 2 init --no-such-option "$station"
-  run_init 2 init --image "$root/$files/$preset" "$station"
+  run_init 2 init --target R3503-66,03_T1 "$station"
+  run_init 2 init --no-such-option "$station"
+  grep -q "^Try 'tervex-station --help'" "$work/init.out" || fail "a usage error does not point to --help"
 
   run_init 0 init "$station"
   for name in TervexAutoUpdate TervexHWCalibration R3503-66z03_T1.autoupdate libCtlBridge.so \
@@ -152,6 +165,25 @@ check_init() {
   run_init 0 init --image "$sample" --target P3500-01,01_A0 --declaration "$other"
   [ -f "$other/sample-3500.35p" ] || fail "the chosen image is not in the station"
   expect_settings "$other" "[FW_UPDATE_PARAM]\r\nShowDeclaration=1\r\nTargetFirmware1=sample-3500.35p\r\nModel1=P3500-01\r\nTargetModel1=P3500-01\r\nTargetVersion1=01_A0\r\nTargetCRC1=$crc\r\n"
+  # A target the image does not give is refused; --force keeps the station's image and
+  # target; status shows them.
+  run_init 2 init --force --image "$sample" --target P3500-01,03_T1 "$other"
+  grep -qF "disagrees with $sample, after which a controller reports P3500-01,01_A0" "$work/init.out" ||
+    fail "the disagreeing target is not explained"
+  run_init 0 init --force "$other"
+  expect_settings "$other" "[FW_UPDATE_PARAM]\r\nShowDeclaration=0\r\nTargetFirmware1=sample-3500.35p\r\nModel1=P3500-01\r\nTargetModel1=P3500-01\r\nTargetVersion1=01_A0\r\nTargetCRC1=$crc\r\n"
+  run_init 0 status "$other"
+  for name in "image: sample-3500.35p" "target: P3500-01,01_A0 CRC $crc" "programs: $(version_of tervex-image)" \
+              "The programs are those of the installed package."; do
+    grep -qxF "$name" "$work/init.out" || { cat "$work/init.out" >&2; fail "status does not show '$name'"; }
+  done
+  # A station whose target was set against its image is not refreshed into one that
+  # fails every unit.
+  sed -i 's/^TargetVersion1=01_A0/TargetVersion1=01_A1/' "$other/TervexUpdate.ini"
+  run_init 2 init --force "$other"
+  grep -qF "the station's target P3500-01,01_A1 disagrees with $other/sample-3500.35p" "$work/init.out" ||
+    { cat "$work/init.out" >&2; fail "a station's disagreeing target is not explained"; }
+  sed -i 's/^TargetVersion1=01_A1/TargetVersion1=01_A0/' "$other/TervexUpdate.ini"
   run_init 1 init --force --image "$source/README.md" --target P3500-01,01_A0 "$other"
   if [ "$(id -u)" = 0 ]; then
     run_init 0 init --force --owner nobody "$other"
@@ -165,6 +197,29 @@ check_init() {
     program=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$name.desktop")
     [ -x "$station/${program##*/}" ] || fail "$name.desktop starts ${program##*/}, which a station lacks"
   done
+}
+
+# version_of COMMAND: the version the installed COMMAND names.
+version_of() { "$root/usr/bin/$1" --version | sed 's/.* //'; }
+
+# A station whose target comes from its image alone: a 02_T9 controller updated to an image
+# built for 04_A0 ends in PASS.
+check_target_from_image() {
+  local station=$work/stations/new-image image=$work/R3503-66-04_A0.35p
+  "$root/usr/bin/tervex-image" build --model R3503-66 --version 04_A0 --output "$image" > /dev/null
+  run_init 0 init --image "$image" "$station"
+  unset DISPLAY
+  trap stop_simulator EXIT
+  start_simulator "$root/$files" "$station"
+  "$root/usr/bin/tervex-ctlsim" status | grep -qx "version: 02_T9" || fail "the controller does not start on 02_T9"
+  update_code=0
+  timeout 120 bash -c "source '$source/scripts/station.sh'; run_update '$station'; exit \$update_code" || update_code=$?
+  stop_simulator
+  trap - EXIT
+  head -n 1 "$station/FW_UpdateResult.txt" | grep -qF "Model: R3503-66, FW Version: 04_A0, CRC: " ||
+    fail "the result file names another target: $(head -n 1 "$station/FW_UpdateResult.txt")"
+  [ "$update_code" = 1 ] && head -n 1 "$station/FW_UpdateResult.txt" | grep -q " Pass"$'\r'"\$" ||
+    { cat "$station/update.log" >&2; fail "the update to the image's own target ended with $update_code, not PASS"; }
 }
 
 # The operator's whole run to PASS from the laid-out station; the update tool copy runs
@@ -196,6 +251,7 @@ case $step in
     install_into "$root"
     rm -rf "$work/stations"
     check_init
+    check_target_from_image
     check_whole_run
     ;;
   *) fail "unknown step $step" ;;

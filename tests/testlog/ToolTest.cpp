@@ -1,5 +1,6 @@
 // tervex-testlog show and summary on small logs, and how it refuses what it cannot use.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -219,6 +220,28 @@ TEST_F(TestLogSummary, CountsCutShortRecordsApartAndFailsOnABrokenFile) {
     EXPECT_TRUE(Holds(run.err, "102000.csv:10:1: error: expected \"Controller Version, \"")) << run.err;
 }
 
+TEST_F(TestLogTool, PictureFormatComesFromTheExtension) {
+    const std::string log = Write("log.csv", kWidePass);
+    const struct {
+        const char* name;
+        std::string magic;  // the first bytes of a file of that format
+    } formats[] = {{"map.jpg", "\xFF\xD8\xFF"}, {"map.JPEG", "\xFF\xD8\xFF"}, {"map.png", "\x89PNG"}, {"map.bmp", "BM"}};
+    for (const auto& format : formats) {
+        const std::string picture = Folder() + "/" + format.name;
+        const ToolRun run = Tool("heatmap " + log + " --output=" + picture);
+        ASSERT_EQ(run.exitCode, 0) << format.name << ": " << run.err;
+        std::ifstream file(picture, std::ios::binary);
+        std::string start(format.magic.size(), '\0');
+        file.read(start.data(), static_cast<std::streamsize>(start.size()));
+        EXPECT_EQ(start, format.magic) << format.name;
+    }
+    // A name that names no format is refused before anything is read or written.
+    const ToolRun refused = Tool("heatmap " + log + " -o " + Folder() + "/map.txt");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(Holds(refused.err, "map.txt: the extension names no picture format")) << refused.err;
+    EXPECT_FALSE(std::ifstream(Folder() + "/map.txt").is_open());
+}
+
 TEST_F(TestLogTool, UsageErrorsExitTwoWithTheUsage) {
     const std::string log = Write("log.csv", kWidePass);
     for (const std::string& arguments : std::initializer_list<std::string>{
@@ -240,14 +263,19 @@ TEST_F(TestLogTool, UsageErrorsExitTwoWithTheUsage) {
              "heatmap " + log + " -o x.png --tolerance",
              "heatmap " + log + " --centre middle -o x.png",
              "picture " + log,
+             "heatmap " + log + " --record=1 --output",
+             "show --all " + log,
+             "summary --top=5 " + log,
          }) {
         const ToolRun run = Tool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
-        EXPECT_TRUE(Holds(run.err, "usage: tervex-testlog show FILE")) << arguments << ": " << run.err;
+        EXPECT_TRUE(run.err.starts_with("tervex-testlog")) << arguments << ": " << run.err;
+        EXPECT_TRUE(Holds(run.err, "\nTry 'tervex-testlog")) << arguments << ": " << run.err;
+        EXPECT_EQ(run.out, "") << arguments;
     }
     const ToolRun help = Tool("--help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(Holds(help.out, "usage:"));
+    EXPECT_TRUE(help.out.starts_with("Usage: tervex-testlog show FILE"));
 }
 
 }  // namespace

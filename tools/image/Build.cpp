@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/system/CommandLine.h"
 #include "tools/image/BuildOptions.h"
 #include "tools/image/Commands.h"
 #include "tools/image/FirmwarePayload.h"
@@ -47,6 +48,8 @@ std::string FirmwareFor(const BuildOptions& options, const FirmwareIdentity& ide
     }
     plan.checksum = options.checksum;
     if (options.payloadFile) {
+        if (const std::string problem = FileProblem(*options.payloadFile); !problem.empty())
+            return "cannot read payload file " + *options.payloadFile + ": " + problem;
         std::ifstream in(*options.payloadFile, std::ios::binary);
         if (!in)
             return "cannot read payload file " + *options.payloadFile;
@@ -119,8 +122,13 @@ int RunBuild(const std::vector<std::string>& args)
         std::fprintf(stderr, "tervex-image build: %s\n", problem.c_str());
         return code;
     };
-    if (std::string problem = ParseBuildOptions(args, options); !problem.empty())
-        return fail(problem + " (see tervex-image --help)", kExitUsage);
+    platform::ParsedArguments parsed;
+    if (const auto code = platform::ParseCommandLine({"tervex-image build", kUsage, BuildOptionList()}, args, parsed))
+        return *code;
+    if (!parsed.operands.empty())
+        return platform::UsageError("tervex-image build", "takes options only, not '" + parsed.operands[0] + "'");
+    if (std::string problem = ParseBuildOptions(parsed.options, options); !problem.empty())
+        return platform::UsageError("tervex-image build", problem);
     const ControllerFamily& family = *options.family;
     const FirmwareIdentity identity{options.model.value_or(DefaultModel(family)), options.version,
                                     std::string(family.displayName)};

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/system/CommandLine.h"
 #include "update/image/ControllerFamily.h"
 #include "update/image/LoadedImage.h"
 
@@ -14,6 +16,7 @@ namespace image {
 struct BuildOptions {
     std::string out;
     const ControllerFamily* family = FamilyByNumber(3500);
+    bool familyGiven = false;  // else the output file's extension names it
     bool oldStyle = false;
     std::optional<std::string> model;
     std::string version = "01_A0";
@@ -32,7 +35,11 @@ struct BuildOptions {
     long seed = 1;
 };
 
-// Fills options from the command line; "" or what is wrong with it.
-std::string ParseBuildOptions(const std::vector<std::string>& args, BuildOptions& options);
+// The options of build as the command line reader takes them.
+const std::vector<platform::KnownOption>& BuildOptionList();
+
+// Fills options from the options read off the command line (long name and value); ""
+// or what is wrong with them.
+std::string ParseBuildOptions(const std::vector<std::pair<std::string, std::string>>& given, BuildOptions& options);
 
 }  // namespace image

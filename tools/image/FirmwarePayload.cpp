@@ -29,6 +29,24 @@ std::string IdentityProblem(const FirmwareIdentity& identity)
     return {};
 }
 
+std::optional<FirmwareIdentity> ReadIdentity(std::span<const FirmwareRecord> mainRecords)
+{
+    std::array<std::uint8_t, kIdentitySize> block{};
+    int found = 0;
+    for (const FirmwareRecord& record : mainRecords)
+        if (record.page == 0 && record.block < 2) {
+            std::memcpy(block.data() + record.block * kRecordDataLength, record.data, kRecordDataLength);
+            found |= 1 << record.block;
+        }
+    if (found != 3 || std::memcmp(block.data(), kIdentityMarker.data(), kIdentityMarker.size()) != 0)
+        return std::nullopt;
+    auto text = [&](const Field& field) {
+        const char* start = reinterpret_cast<const char*>(block.data() + field.offset);
+        return std::string(start, strnlen(start, field.width));
+    };
+    return FirmwareIdentity{text(kModelField), text(kVersionField), text(kTypeField)};
+}
+
 std::array<std::uint8_t, kIdentitySize> IdentityBlock(const FirmwareIdentity& identity)
 {
     std::array<std::uint8_t, kIdentitySize> block{};

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "update/image/FirmwareRecord.h"
+
 namespace image {
 
 inline constexpr std::string_view kIdentityMarker = "TVXIDENT";
@@ -29,6 +31,10 @@ struct FirmwareIdentity {
 std::string IdentityProblem(const FirmwareIdentity& identity);
 // Marker, then model, version and type, each NUL-padded to its field.
 std::array<std::uint8_t, kIdentitySize> IdentityBlock(const FirmwareIdentity& identity);
+
+// The identity a controller reports after downloading these main records: the block at
+// page 0, blocks 0 and 1; none when those records are missing or lack the marker.
+std::optional<FirmwareIdentity> ReadIdentity(std::span<const FirmwareRecord> mainRecords);
 
 // Record count and section sum of a block image's extension sections 1 to 4.
 struct SectionEntry {

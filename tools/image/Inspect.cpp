@@ -1,9 +1,12 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/DebugOutput.h"
+#include "platform/system/CommandLine.h"
 #include "tools/image/Commands.h"
+#include "tools/image/FirmwarePayload.h"
 #include "update/image/ControllerFamily.h"
 #include "update/image/ImageReader.h"
 
@@ -34,19 +37,35 @@ void PrintDirectoryCounts(const DirectoryImageArea& area)
     std::printf("sections downloaded: %s\n", area.SendsSections() ? "yes" : "no");
 }
 
+// What the controller reports after a verified download of this image: the identity
+// block's model and version (or, without one, its own model and NOID), and as its CRC the
+// image's checksum, which for the families that add extension section 1 includes it.
+void PrintReported(const LoadedImage& image, const ControllerFamily& family, const ImageInfo& info)
+{
+    const auto records = family.layout == ImageLayout::Directory ? image.directory.MainRecords()
+                                                                 : image.block.MainRecords();
+    const std::optional<FirmwareIdentity> identity = ReadIdentity(records);
+    std::printf("reported model: %s\nreported version: %s\nreported CRC: %s\n",
+                identity ? identity->model.c_str() : "unchanged (the image carries no identity)",
+                identity ? identity->version.c_str() : "NOID", info.checksum.c_str());
+}
+
 }  // namespace
 
 int RunInspect(const std::vector<std::string>& args)
 {
-    if (args.size() != 1) {
-        std::fputs("usage: tervex-image inspect FILE\n", stderr);
-        return kExitUsage;
-    }
-    const std::string& path = args[0];
+    platform::ParsedArguments parsed;
+    if (const auto code = platform::ParseCommandLine({"tervex-image inspect", kUsage, {}}, args, parsed))
+        return *code;
+    if (parsed.operands.size() != 1)
+        return platform::UsageError("tervex-image inspect", "takes one FILE");
+    const std::string& path = parsed.operands[0];
     const ControllerFamily* family = FamilyByExtension(path);
-    if (!family) {
-        std::fprintf(stderr, "tervex-image: %s: not a firmware image extension\n", path.c_str());
-        return kExitUsage;
+    if (!family)
+        return platform::UsageError("tervex-image inspect", "\"" + path + "\" is not a firmware image extension");
+    if (const std::string problem = FileProblem(path); !problem.empty()) {
+        std::fprintf(stderr, "tervex-image: %s: %s\n", path.c_str(), problem.c_str());
+        return kExitRefused;
     }
     platform::SetDebugSink([](std::string_view) {});  // the readers' log lines are the update tool's
 
@@ -65,17 +84,22 @@ int RunInspect(const std::vector<std::string>& args)
         result = ReadBlockImage(path, *image, info, {}, showHeaderError);
         layout = image->block.header.IsOldStyle() ? "block-old" : "block-new";
     }
-    if (!result && !headerErrorShown)
-        std::fprintf(stderr, "tervex-image: %s: %.*s\n", path.c_str(), static_cast<int>(result.reason.size()),
-                     result.reason.data());
+    if (!result) {
+        // The reason alone: a report of a refused image would be half a report.
+        if (!headerErrorShown)
+            std::fprintf(stderr, "tervex-image: %s: %.*s\n", path.c_str(), static_cast<int>(result.reason.size()),
+                         result.reason.data());
+        return kExitRefused;
+    }
 
-    std::printf("result: %s\nlayout: %.*s\n", result ? "ok" : "refused", static_cast<int>(layout.size()), layout.data());
+    std::printf("result: ok\nlayout: %.*s\n", static_cast<int>(layout.size()), layout.data());
     PrintTexts(info);
     if (family->layout == ImageLayout::Directory)
         PrintDirectoryCounts(image->directory);
     else
         PrintBlockCounts(image->block);
-    return result ? kExitOk : kExitRefused;
+    PrintReported(*image, *family, info);
+    return kExitOk;
 }
 
 }  // namespace image

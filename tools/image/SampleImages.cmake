@@ -6,7 +6,7 @@ function(tervex_sample_image path)
   get_filename_component(folder ${path} DIRECTORY)
   add_custom_command(OUTPUT ${path}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND tervex-image build --out ${path} ${ARGN}
+    COMMAND tervex-image build --output ${path} ${ARGN}
     DEPENDS tervex-image
     COMMENT "Writing sample image ${path}"
     VERBATIM)

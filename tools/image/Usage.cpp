@@ -1,19 +1,21 @@
-#include <cstdio>
-
 #include "tools/image/Commands.h"
 
 namespace image {
 
-void PrintUsage()
-{
-    std::fputs(R"(usage: tervex-image inspect FILE
-       tervex-image build --out FILE [options]
+const char* const kUsage = R"(Usage: tervex-image inspect FILE
+  or:  tervex-image build -o FILE [OPTIONS]
+  or:  tervex-image --help | --version
+
+Reads and writes the firmware image files of the station tools.
 
 inspect  Reads FILE with the reader its extension selects (.tvxp .35p .62p .351p .621p
          .352p .622p block images, .34p directory images; any letter case) and prints
-         the result, the layout, the image texts and the record counts. Exit code 0
-         when the image reads, 1 when it is refused (the reason goes to standard
-         error), 2 for a usage error or an unknown extension.
+         the layout, the image texts, the record counts and what a controller reports
+         after a download of it: "reported model", "reported version" and "reported
+         CRC" (the target a station takes from the image). Exit code 0 when the image
+         reads, 1 when it is refused or cannot be read (the reason goes to standard
+         error, nothing to standard output), 2 for a usage error or an unknown
+         extension.
 
 build    Writes an image with every count, sum and check value right. The firmware
          starts with the identity block the controller reports after a download
@@ -21,8 +23,12 @@ build    Writes an image with every count, sum and check value right. The firmwa
          table of its extension sections, then the payload. Exit code 0 when
          written, 1 when the image cannot be made or written, 2 for a usage error.
 
-  --out FILE               image file to write (required)
-  --family NUMBER          3100 3400 3500 6200 3510 6210 3520 6220 (default 3500);
+Options of build (--opt VALUE and --opt=VALUE alike):
+  -o, --output FILE        image file to write (required); its extension is the
+                           family's: .tvxp 3100, .34p 3400, .35p 3500, .62p 6200,
+                           .351p 3510, .621p 6210, .352p 3520, .622p 6220
+  --family NUMBER          3100 3400 3500 6200 3510 6210 3520 6220 (default: the
+                           one FILE's extension names; another one is refused);
                            3400 writes a directory image, the others block images
   --style new|old          block header style (default new)
   --model NAME             model the controller reports (default: the family's
@@ -55,7 +61,9 @@ The controller checks (main records x 32) mod 65536, the firmware checksum and t
 extension sections the table names, then reports the identity block's model and
 version and, as its CRC, the checksum (for 3510 6210 3520 6220 plus the sum of
 extension section 1), as build prints.
-)", stdout);
-}
+
+  -h, --help               show this help and exit
+      --version            show the version and exit
+)";
 
 }  // namespace image

@@ -1,22 +1,23 @@
 // tervex-image: inspects and builds firmware image files for the station tools.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/system/CommandLine.h"
 #include "tools/image/Commands.h"
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        image::PrintUsage();
-        return args.empty() ? image::kExitUsage : image::kExitOk;
-    }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "inspect")
+    platform::ParsedArguments parsed;
+    if (const auto code = platform::ParseCommandLine({"tervex-image", image::kUsage, {}, true},
+                                                     std::vector<std::string>(argv + 1, argv + argc), parsed))
+        return *code;
+    if (parsed.operands.empty())
+        return platform::UsageError("tervex-image", "a command is needed: inspect or build");
+    const std::string& command = parsed.operands[0];
+    const std::vector<std::string> rest(parsed.operands.begin() + 1, parsed.operands.end());
+    if (command == "inspect")
         return image::RunInspect(rest);
-    if (args[0] == "build")
+    if (command == "build")
         return image::RunBuild(rest);
-    std::fprintf(stderr, "tervex-image: unknown command \"%s\" (try --help)\n", args[0].c_str());
-    return image::kExitUsage;
+    return platform::UsageError("tervex-image", "unknown command '" + command + "'");
 }

@@ -1,6 +1,5 @@
 #pragma once
 // The sub-commands of tervex-testlog; each returns the process exit code.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,9 @@ inline constexpr int kExitUsage = 2;
 int RunShow(const std::vector<std::string>& args);
 int RunHeatmap(const std::vector<std::string>& args);
 int RunSummary(const std::vector<std::string>& args);
-void PrintUsage(std::FILE* stream);
-// Prints `problem` and the usage to standard error; returns kExitUsage.
+// The whole --help text.
+extern const char* const kUsage;
+// Prints `problem` and where to find the usage on standard error; returns kExitUsage.
 int UsageError(const std::string& problem);
 
 }  // namespace testlog

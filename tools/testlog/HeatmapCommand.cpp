@@ -1,10 +1,13 @@
-// tervex-testlog heatmap (or picture): one record as a PNG picture, its Test2 matrix as
-// a heat map, or its Test1 pairs against their limit when it has no matrix.
+// tervex-testlog heatmap (or picture): one record as a picture, its Test2 matrix as a
+// heat map, or its Test1 pairs against their limit when it has no matrix.
+#include <QFileInfo>
+#include <QImageWriter>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/system/CommandLine.h"
 #include "tools/testlog/Commands.h"
 #include "tools/testlog/Heatmap.h"
 #include "tools/testlog/LogFiles.h"
@@ -28,40 +31,36 @@ bool ReadNumber(const std::string& value, int from, int to, int& number) {
     return error == std::errc() && end == value.data() + value.size() && number >= from && number <= to;
 }
 
-// Empty when the arguments are right, else what is wrong with them.
-std::string ParseOptions(const std::vector<std::string>& args, HeatmapOptions& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool valued =
-            arg == "-o" || arg == "--output" || arg == "--record" || arg == "--tolerance" || arg == "--centre";
-        if (valued && i + 1 == args.size()) return arg + " needs a value";
-        if (arg == "-o" || arg == "--output") {
-            options.output = args[++i];
-        } else if (arg == "--record") {
-            const std::string& value = args[++i];
+// Empty when the options are right, else what is wrong with them.
+std::string TakeOptions(const platform::ParsedArguments& parsed, HeatmapOptions& options) {
+    for (const auto& [name, value] : parsed.options) {
+        if (name == "output") {
+            options.output = value;
+        } else if (name == "record") {
             if (!ReadNumber(value, 1, INT_MAX, options.record))
                 return "--record takes a record number from 1, not \"" + value + "\"";
-        } else if (arg == "--tolerance") {
+        } else if (name == "tolerance") {
             // The tolerance is the high byte of a parameter word.
-            const std::string& value = args[++i];
             if (!ReadNumber(value, 1, 255, options.scale.tolerance))
                 return "--tolerance takes a channel tolerance from 1 to 255, not \"" + value + "\"";
             options.scale.toleranceGiven = true;
-        } else if (arg == "--centre") {
-            const std::string& value = args[++i];
+        } else {
             if (value != "panel" && value != "row") return "--centre takes panel or row, not \"" + value + "\"";
             options.scale.centring = value == "row" ? ScaleCentre::Row : ScaleCentre::Panel;
-        } else if (arg.starts_with("-") && arg != "-") {
-            return "unknown option \"" + arg + "\"";
-        } else if (options.file.empty()) {
-            options.file = arg;
-        } else {
-            return "heatmap takes one FILE";
         }
     }
-    if (options.file.empty()) return "heatmap needs a FILE";
-    if (options.output.empty()) return "heatmap needs -o PICTURE.png";
+    if (parsed.operands.empty()) return "heatmap needs a FILE";
+    if (parsed.operands.size() > 1) return "heatmap takes one FILE";
+    options.file = parsed.operands[0];
+    if (options.output.empty()) return "heatmap needs -o PICTURE";
     return {};
+}
+
+// The picture format the output file's extension names, as Qt writes it; empty when Qt
+// writes no such format (the picture would be another format under a misleading name).
+QByteArray PictureFormat(const std::string& output) {
+    const QByteArray suffix = QFileInfo(QString::fromStdString(output)).suffix().toLower().toUtf8();
+    return QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
 }
 
 bool Drawable(const LogRecord& record) { return record.test2.matrix || !record.test1.pairs.empty(); }
@@ -92,13 +91,24 @@ int ChooseRecord(const LogFile& file, int wanted) {
 
 int RunHeatmap(const std::vector<std::string>& args) {
     HeatmapOptions options;
-    if (const std::string problem = ParseOptions(args, options); !problem.empty()) return UsageError(problem);
+    platform::ParsedArguments parsed;
+    const platform::CommandLine line{
+        "tervex-testlog heatmap",
+        kUsage,
+        {{"output", 'o', true}, {"record", 0, true}, {"tolerance", 0, true}, {"centre", 0, true}}};
+    if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
+    if (const std::string problem = TakeOptions(parsed, options); !problem.empty()) return UsageError(problem);
+
+    const CPictureApplication application;
+    const QByteArray format = PictureFormat(options.output);
+    if (format.isEmpty())
+        return UsageError("-o " + options.output + ": the extension names no picture format (" +
+                          QImageWriter::supportedImageFormats().join(' ').toStdString() + ")");
+
     LogFile file;
     if (!LoadLogFile(options.file, file) || ReportMalformed(file)) return kExitFailed;
     const int number = ChooseRecord(file, options.record);
     if (number == 0) return kExitFailed;
-
-    const CPictureApplication application;
 
     const HeatmapSubject subject{file.log.records[static_cast<std::size_t>(number) - 1], number,
                                  std::filesystem::path(options.file).filename().string(), options.scale};
@@ -109,7 +119,7 @@ int RunHeatmap(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     const QImage image = matrix ? DrawHeatmap(subject) : DrawShortChart(subject);
-    if (!image.save(QString::fromStdString(options.output), "PNG")) {
+    if (!image.save(QString::fromStdString(options.output), format.constData())) {
         std::fprintf(stderr, "tervex-testlog: %s: cannot write the picture\n", options.output.c_str());
         return kExitFailed;
     }

@@ -1,14 +1,13 @@
-#include <cstdio>
-
+#include "platform/system/CommandLine.h"
 #include "tools/testlog/Commands.h"
 
 namespace testlog {
 
-void PrintUsage(std::FILE* stream) {
-    std::fputs(R"(usage: tervex-testlog show FILE
-       tervex-testlog heatmap|picture FILE [--record N] [--tolerance T] [--centre panel|row]
-                      -o PICTURE.png
-       tervex-testlog summary FILE|DIR...
+const char* const kUsage = R"(Usage: tervex-testlog show FILE
+  or:  tervex-testlog heatmap|picture FILE [--record N] [--tolerance T] [--centre panel|row]
+                       -o PICTURE
+  or:  tervex-testlog summary FILE|DIR...
+  or:  tervex-testlog --help | --version
 
 Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
 run (TervexHWCalibration-YYYYMMDD-hhmmss.csv; lines may end with CR LF or LF).
@@ -19,16 +18,18 @@ show     Lists every record of FILE: model, version, the run's PASS or FAIL, Tes
          stray values and a failing IC stray spread.
 
 heatmap  (or picture) Draws record N of FILE (counted from 1; by default the last
-         record with a Test2 matrix or a judged Test1 pair) as a PNG picture: the Test2
+         record with a Test2 matrix or a judged Test1 pair) as a picture: the Test2
          matrix as a heat map, or, for a record without one, the Test1 pairs in the order
          logged against their limit, the pairs logged FAIL in red with their value. A
          channel value's colour is its distance from the median of the values not
          starred: pale within twice the channel tolerance, strong beyond it, the deepest
          at three times.
-         -o, --output PICTURE.png   picture to write (required)
-         --record N                 record to draw
-         --tolerance T              channel tolerance, 1 to 255 (default 10, as delivered)
-         --centre panel|row         the panel's median (default) or each row's
+         -o, --output PICTURE   picture to write (required); its extension names
+                                its format (.png, .jpg, .bmp, ...); another
+                                extension is refused
+         --record N             record to draw
+         --tolerance T          channel tolerance, 1 to 255 (default 10, as delivered)
+         --centre panel|row     the panel's median (default) or each row's
 
 summary  Counts runs, Test1 and Test2 results, PASS, FAIL and the yield over every FILE
          and every TervexHWCalibration-*.csv in each DIR, overall and by file; lists
@@ -44,14 +45,12 @@ records before that line, heatmap draws nothing) or when heatmap has no record t
 draw; 2 for a usage error. A record cut short at the end of a file (a power loss
 while the log was written) is noted on standard error and left out; the exit code
 stays 0.
-)",
-               stream);
-}
 
-int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "tervex-testlog: %s\n\n", problem.c_str());
-    PrintUsage(stderr);
-    return kExitUsage;
-}
+Options take their value as --opt VALUE or --opt=VALUE.
+  -h, --help       show this help and exit
+      --version    show the version and exit
+)";
+
+int UsageError(const std::string& problem) { return platform::UsageError("tervex-testlog", problem); }
 
 }  // namespace testlog

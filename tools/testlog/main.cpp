@@ -2,18 +2,37 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/CommandLine.h"
 #include "tools/testlog/Commands.h"
 
+namespace {
+
+// The words of a command without options of its own, or the exit code of a usage error,
+// --help or --version.
+std::optional<int> Operands(const std::string& command, const std::vector<std::string>& args,
+                            std::vector<std::string>& operands) {
+    platform::ParsedArguments parsed;
+    const std::string program = "tervex-testlog " + command;
+    if (const auto code = platform::ParseCommandLine({program, testlog::kUsage, {}}, args, parsed)) return code;
+    operands = parsed.operands;
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        testlog::PrintUsage(stdout);
-        return testlog::kExitOk;
+    platform::ParsedArguments parsed;
+    if (const auto code = platform::ParseCommandLine({"tervex-testlog", testlog::kUsage, {}, true},
+                                                     std::vector<std::string>(argv + 1, argv + argc), parsed))
+        return *code;
+    if (parsed.operands.empty()) return testlog::UsageError("a command is needed");
+    const std::string& command = parsed.operands[0];
+    const std::vector<std::string> rest(parsed.operands.begin() + 1, parsed.operands.end());
+    if (command == "heatmap" || command == "picture") return testlog::RunHeatmap(rest);
+    std::vector<std::string> operands;
+    if (command == "show" || command == "summary") {
+        if (const auto code = Operands(command, rest, operands)) return *code;
+        return command == "show" ? testlog::RunShow(operands) : testlog::RunSummary(operands);
     }
-    if (args.empty()) return testlog::UsageError("a command is needed");
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "show") return testlog::RunShow(rest);
-    if (args[0] == "heatmap" || args[0] == "picture") return testlog::RunHeatmap(rest);
-    if (args[0] == "summary") return testlog::RunSummary(rest);
-    return testlog::UsageError("unknown command \"" + args[0] + "\"");
+    return testlog::UsageError("unknown command \"" + command + "\"");
 }

@@ -9,6 +9,8 @@
 namespace engine {
 
 inline constexpr std::string_view kResultFileName = "FW_UpdateResult.txt";
+// The log of the result file while a run has not updated anything yet.
+inline constexpr std::string_view kNotYetUpdatedLine = "[TervexUpdate] Not yet updated.\r\n";
 
 // "Model: <TargetModel>, FW Version: <TargetVersion>, CRC: <TargetCRC> Pass\r\n" (or
 // Fail), then the log as it stands.

@@ -46,16 +46,18 @@ intptr_t CUpdatePage::OnUpdateFailed() {
     return 0;
 }
 
-void CUpdatePage::WriteResultFile() { WriteResult(true); }
+void CUpdatePage::WriteResultFile() { WriteResult(true, resultLog); }
 
-void CUpdatePage::WriteFailResult() { WriteResult(false); }
+void CUpdatePage::WriteFailResult() { WriteResult(false, resultLog); }
 
-void CUpdatePage::WriteResult(bool mayPass) {
+void CUpdatePage::WriteNotYetUpdated() { WriteResult(false, engine::kNotYetUpdatedLine); }
+
+void CUpdatePage::WriteResult(bool mayPass, std::string_view log) {
     TargetEntry& target = Target();
     // The comparison also puts the target's texts in upper case, as the summary shows them.
     const bool runsTarget = engine::ControllerRunsTarget(texts, target);
     resultPass = mayPass && runsTarget && settings.autoRun;
     // Written whole or not at all: whoever reads the file never sees half of it.
     platform::ReplaceFile(platform::BesideProgram(engine::kResultFileName),
-                          engine::ResultFileText(target, resultPass, resultLog));
+                          engine::ResultFileText(target, resultPass, log));
 }

@@ -16,12 +16,7 @@ using namespace update_page;
 
 intptr_t CUpdatePage::OnUpdateStep() {
     if (!deviceHandle) return 0;
-    if (!updateStarted) {
-        updateStarted = 1;
-        // A result file of an earlier run must not stand beside this run's outcome: until
-        // this run has one, the file says Fail.
-        if (settings.autoRun) WriteFailResult();
-    }
+    updateStarted = 1;
     if (engine::BuildsUpdateRecord(controllerKind)) BuildUpdateRecord();
     if (settings.autoRun && !imageLoaded && !eraseDone && !downloadDone && FinishIfAlreadyDownloaded() &&
         !settings.loopTest)

@@ -109,6 +109,9 @@ bool CUpdatePage::OnInitDialog() {
 
     iniFile = std::make_unique<CIniFile>(platform::BesideProgram(kSettingsFileName));
     LoadSettings(*iniFile, settings);
+    // A result file of an earlier run must not stand beside this run, not even while it
+    // waits for a controller: until this run has an outcome, the file says Fail.
+    if (settings.autoRun) WriteNotYetUpdated();
 
     if (settings.alwaysOnTop) {
         MainWindow().SetTopMost(true);

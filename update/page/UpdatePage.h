@@ -155,6 +155,9 @@ public:
     void WriteResultFile();
     // The same file with a Fail summary, whatever the controller reports.
     void WriteFailResult();
+    // A Fail that says the run has not updated anything yet: the automatic start puts it
+    // in place of an earlier run's file before it waits for a controller.
+    void WriteNotYetUpdated();
     // 1 when the result file this run wrote last says Pass, else 0: the exit code of a
     // run that ends without a quit request (the window closed).
     int ClosingExitCode() const { return resultPass ? 1 : 0; }
@@ -236,5 +239,5 @@ private:
     platform::CWindow& MainWindow();
     // Writes the result file, Pass only when `mayPass` and the controller runs the target
     // of an automatic run; keeps the summary for ClosingExitCode.
-    void WriteResult(bool mayPass);
+    void WriteResult(bool mayPass, std::string_view log);
 };
