@@ -39,6 +39,7 @@ struct Bound {
     const char* name;
     PanelFaultKind kind;
     int count;
+    bool silent;            // the test sends no record either
     const char* test;       // "Test1" or "Test2"
     std::string section;    // the failed test's section as the record holds it
     uint64_t runMs;         // countdown 3 s, then three attempts, each after its 500 ms pause
@@ -49,6 +50,7 @@ class BoundTest : public AttemptBoundTest, public ::testing::WithParamInterface<
 TEST_P(BoundTest, EndsTheAttemptAsAFailureWithItsReason) {
     const Bound& bound = GetParam();
     PanelFault(bound.kind, bound.count);
+    if (bound.silent) PanelFault(PanelFaultKind::NoShortRecords);
     Start();
     const uint64_t ms = TimedRun();
     EXPECT_EQ(dialog->run.state, StateFailed);
@@ -65,16 +67,19 @@ TEST_P(BoundTest, EndsTheAttemptAsAFailureWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BoundTest,
     ::testing::Values(
-        Bound{"short_without_end", PanelFaultKind::NoDoneShort, 3, "Test1",
+        Bound{"short_without_anything", PanelFaultKind::NoDoneShort, 3, true, "Test1",
+              std::string("Test1 Log,Fail\r\n") + kNoEnd + " (0 results received)\r\n\r\nTest2 Log,--\r\n\r\n",
+              3000 + 3 * (500 + 10000)},
+        Bound{"short_without_end", PanelFaultKind::NoDoneShort, 3, false, "Test1",
               std::string("Test1 Log,Fail\r\n") + kNoEnd + " (99 results received)\r\n\r\nTest2 Log,--\r\n\r\n",
               3000 + 3 * (500 + 10000)},
-        Bound{"mutual_without_end", PanelFaultKind::NoDoneMutual, 3, "Test2",
+        Bound{"mutual_without_end", PanelFaultKind::NoDoneMutual, 3, false, "Test2",
               std::string("Test2 Log,Fail\r\n\r\n------\r\n") + kNoEnd +
                   " (2376 results received)\r\n\r\n------\r\n\r\n",
               3000 + 500 + 3 * (500 + 10000)},
-        Bound{"short_refused", PanelFaultKind::RefuseShort, 1000, "Test1",
+        Bound{"short_refused", PanelFaultKind::RefuseShort, 1000, false, "Test1",
               std::string("Test1 Log,Fail\r\n") + kRefused + "\r\nTest2 Log,--\r\n\r\n", 3000 + 3 * 10 * 500},
-        Bound{"mutual_refused", PanelFaultKind::RefuseMutual, 1000, "Test2",
+        Bound{"mutual_refused", PanelFaultKind::RefuseMutual, 1000, false, "Test2",
               std::string("Test2 Log,Fail\r\n\r\n------\r\n") + kRefused + "\r\n------\r\n\r\n",
               3000 + 500 + 3 * 10 * 500}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -120,11 +125,12 @@ TEST_F(AttemptBoundTest, EndBetweenAttemptsJudgesNothing) {
     Start();
     ASSERT_TRUE(dialog->Click(kRunButton));
     ASSERT_TRUE(RunUntil([&] { return dialog->run.statusText == "Test1 Retry"; }, 60000));
+    Control(sim::Control::Clear);
     dialog->OnShortDone();
     dialog->OnShortDone();
     ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
-    EXPECT_EQ(StepCount("State 6: Test1 Retry"), 2);
-    EXPECT_EQ(dialog->run.statusText, "Test1 Fail");
+    EXPECT_EQ(StepCount("State 6: Test1 Retry"), 1);
+    EXPECT_EQ(dialog->run.state, StatePassed);
 }
 
 }  // namespace
