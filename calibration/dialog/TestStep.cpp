@@ -1,9 +1,9 @@
 // The run's steps after the firmware check: calibration, the two tests, the end of a run.
 #include "calibration/dialog/ChkPnPDlg.h"
 #include "calibration/dialog/ChkPnPDlgIds.h"
+#include "calibration/run/TestLog.h"
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
-#include "calibration/run/TestLog.h"
 #include "platform/Prompter.h"
 
 namespace calibration {

@@ -11,13 +11,8 @@ using sim::PanelFaultKind;
 constexpr const char* kNoEnd = "Not analysed: the test did not end within 10 s of its start or its last result";
 constexpr const char* kRefused = "Not analysed: the controller refused to start the test 10 times in a row\r\n";
 
-class AttemptBoundTest : public CalibrationTest {
+class AttemptBoundTest : public ReadyStationTest {
 protected:
-    AttemptBoundTest() {
-        bus.AddController(Controller());
-        PlaceUpdateTool(1);
-    }
-
     // Clicks Run and runs until the run is over; the virtual time from the click to its end.
     uint64_t TimedRun() {
         const uint64_t clicked = backend.VirtualClock().NowMs();

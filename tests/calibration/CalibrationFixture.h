@@ -153,4 +153,23 @@ protected:
     std::string debug;
 };
 
+// A station ready for runs: an accepted controller and an update tool copy that passes.
+class ReadyStationTest : public CalibrationTest {
+protected:
+    ReadyStationTest() {
+        bus.AddController(Controller());
+        PlaceUpdateTool(1);
+    }
+
+    // A shorted pair fails the run; its end-of-run box is answered `answerMs` after it
+    // opens. Returns when it opens: the countdown, then three short attempts after their pauses.
+    uint64_t ShortedPairRunWithSlowBox(uint64_t answerMs) {
+        PanelFault(sim::PanelFaultKind::Pair, 5);
+        Start();
+        backend.ScriptedPrompter().Script({});
+        backend.ScriptedPrompter().Script({platform::IDOK, {}, 0, answerMs});
+        return backend.VirtualClock().NowMs() + 4500;
+    }
+};
+
 }  // namespace calibrationtest

@@ -14,13 +14,8 @@ using sim::PanelFaultKind;
 
 constexpr const char* kPanelFail = "Check Touch Panel Fail! Please contact system vendor!";
 
-class RunEndTest : public CalibrationTest {
+class RunEndTest : public ReadyStationTest {
 protected:
-    RunEndTest() {
-        bus.AddController(Controller());
-        PlaceUpdateTool(1);
-    }
-
     // The controller goes the way `unplug` says, and the window has time to do whatever it does.
     void Lose(bool unplug) {
         Control(unplug ? sim::Control::Unplug : sim::Control::LinkLost, {0});
@@ -135,12 +130,7 @@ TEST_F(CalibrationTest, LossWithoutLinkKeepsTheRunButtonOff) {
 // The end of a run happens once: a loss while the end-of-run box waits for the operator
 // adds no record and no box.
 TEST_F(RunEndTest, LossWhileTheEndOfRunBoxIsOpenEndsNothingAgain) {
-    PanelFault(PanelFaultKind::Pair, 5);
-    Start();
-    backend.ScriptedPrompter().Script({});
-    backend.ScriptedPrompter().Script({platform::IDOK, {}, 0, 2000});
-    // Countdown, then three short attempts, each after its pause: the box opens at +4500 ms.
-    const uint64_t boxOpen = backend.VirtualClock().NowMs() + 4500;
+    const uint64_t boxOpen = ShortedPairRunWithSlowBox(2000);
     backend.At(boxOpen + 500, [&] { Control(sim::Control::Unplug, {0}); });
     RunToEnd();
     backend.RunFor(5000);

@@ -17,13 +17,7 @@ int Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-class RunTest : public CalibrationTest {
-protected:
-    RunTest() {
-        bus.AddController(Controller());
-        PlaceUpdateTool(1);
-    }
-};
+class RunTest : public ReadyStationTest {};
 
 TEST_F(RunTest, HealthyPanelPasses) {
     Start();
@@ -360,12 +354,7 @@ TEST_F(RunTest, LogThatCannotBeWrittenIsSaidAndTheVerdictStands) {
 
 // The failed run's box waits for a person: its record is on disk before the box opens.
 TEST_F(RunTest, RecordIsWrittenBeforeTheEndOfRunBox) {
-    PanelFault(PanelFaultKind::Pair, 5);
-    Start();
-    backend.ScriptedPrompter().Script({});
-    backend.ScriptedPrompter().Script({platform::IDOK, {}, 0, 1000});
-    // Countdown, then three short attempts, each after its pause: the box opens at +4500 ms.
-    const uint64_t boxOpen = backend.VirtualClock().NowMs() + 4500;
+    const uint64_t boxOpen = ShortedPairRunWithSlowBox(1000);
     bool checked = false;
     backend.At(boxOpen + 500, [&] {
         ASSERT_EQ(Boxes().size(), 2u);

@@ -30,7 +30,7 @@ function startRecord() {
 # One matrix row as logged: label, channels, system stray, IC stray.
 function matrixRow(line,    f, n, count, k, sum, average, d, devSum) {
   count = split(line, f, ",")
-  n = count - 3                      # label, n channels, two strays, the empty field after the last comma
+  n = count - 4                      # label, n channels, two strays, the empty field after the last comma
   if (f[count] != "" || n < 1) { problem("row " line " is not label, channels, strays"); return }
   rows++
   axis[rows] = substr(f[1], 1, 2)
@@ -112,10 +112,11 @@ BEGIN {
 /^Test1 Log,/ { test1 = substr($0, 11); part = "test1"; next }
 /^Test2 Log,/ { test2 = substr($0, 11); part = "test2"; failures = 0; next }
 part == "test1" && /^Short, / {
+  # Short, Tx,a,Tx,b,limit,,value,PASS|FAIL
   split($0, f, ",")
   pairs++
-  want = f[7] + 0 > f[4] + 0 ? "PASS" : "FAIL"
-  if (f[8] != want) problem("pair " f[3] " reads " f[7] " against " f[4] ": " f[8] ", derived " want)
+  want = f[8] + 0 > f[6] + 0 ? "PASS" : "FAIL"
+  if (f[9] != want) problem("pair " f[3] " reads " f[8] " against " f[6] ": " f[9] ", derived " want)
   if (f[5] + 0 != f[3] + 1) problem("pair Tx," f[3] ",Tx," f[5] " are no neighbours")
   pairFails += want == "FAIL"
   next
