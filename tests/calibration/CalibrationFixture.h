@@ -161,6 +161,14 @@ protected:
         PlaceUpdateTool(1);
     }
 
+    // Clicks Run; once `moment` holds the panel is healthy again, and the run goes to its end.
+    void RunHealedWhen(const std::function<bool()>& moment) {
+        ASSERT_TRUE(dialog->Click(kRunButton));
+        ASSERT_TRUE(RunUntil(moment, 60000));
+        Control(sim::Control::Clear);
+        ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+    }
+
     // A shorted pair fails the run; its end-of-run box is answered `answerMs` after it
     // opens. Returns when it opens: the countdown, then three short attempts after their pauses.
     uint64_t ShortedPairRunWithSlowBox(uint64_t answerMs) {

@@ -68,10 +68,7 @@ TEST_F(RunTest, ShortedPairFailsAfterThreeAttempts) {
 TEST_F(RunTest, ShortPassOnTheThirdAttemptContinues) {
     PanelFault(PanelFaultKind::Pair, 5);
     Start();
-    ASSERT_TRUE(dialog->Click(kRunButton));
-    ASSERT_TRUE(RunUntil([&] { return dialog->run.shortRetries == 1; }, 60000));
-    Control(sim::Control::Clear);
-    ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+    RunHealedWhen([&] { return dialog->run.shortRetries == 1; });
     EXPECT_EQ(dialog->run.state, StatePassed);
     EXPECT_EQ(StepCount("State 6: Test1 Retry"), 2);
     EXPECT_NE(LogText().find("Test1 Log,Pass\r\n"), std::string::npos);
@@ -109,10 +106,7 @@ TEST_F(RunTest, CellOutOfBandFailsTheMutualTest) {
 TEST_F(RunTest, Test2PassOnTheSecondAttemptAfterAFailedFirst) {
     PanelFault(PanelFaultKind::Cell, 4, 11);
     Start();
-    ASSERT_TRUE(dialog->Click(kRunButton));
-    ASSERT_TRUE(RunUntil([&] { return dialog->run.mutualRetries == 2; }, 60000));
-    Control(sim::Control::Clear);
-    ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+    RunHealedWhen([&] { return dialog->run.mutualRetries == 2; });
     EXPECT_EQ(dialog->run.state, StatePassed);
     EXPECT_EQ(StepCount("State 7: Test2 Retry"), 1);
     EXPECT_EQ(Count(Debug(), "MutualDoneCallback()\r\n"), 2);

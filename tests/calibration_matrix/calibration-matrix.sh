@@ -98,6 +98,16 @@ after() { after_loss=$1; }
 
 records_in() { grep -c '^Controller Model, ' "$1" 2> /dev/null || true; }
 
+# panel_colour: the colour of the window's status panel beside its words, as the screen
+# shows it (#008000 for PASS, #FF0000 for FAIL).
+panel_colour() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$calibration_window")"
+  import -window "$calibration_window" png:- 2> /dev/null |
+    convert - -crop "1x1+$((WIDTH * 8 / 100))+$((HEIGHT * 45 / 100))" -depth 8 txt:- 2> /dev/null |
+    grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+
 # run_case INDEX: one case from start to verdict; writes its row into $work/rows/INDEX.
 run_case() {
   local index=$1 fields steps step words
@@ -144,21 +154,26 @@ run_case() {
   else
     outcome=HANG problem="the window or its Run box did not come: $(head -c 200 "$station/matrix.err")"
   fi
-  local log
-  log=$(calibration_log "$station")
+  local log colour=
+  log=$(calibration_log "$station" || true)  # none when the run never ended
   local before
   before=$(records_in "$log")
-  if [ -n "$after_loss" ] && [ -n "$state" ]; then
-    sim "$after_loss" > /dev/null
-    sleep 3
-    local ends
-    ends=$(tr -d '\r' < "$station/calibration.log" | grep -c '^Run ended in state ' || true)
-    [ "$ends" -eq 1 ] || problem="the run ended $ends times"
-    if xdotool search --onlyvisible --name "$calibration_boxes" > /dev/null 2>&1; then
-      problem="a box opened after the $after_loss"
-      confirm_box 2 || true
+  if [ -n "$state" ]; then
+    colour=$(panel_colour)
+    if [ -n "$after_loss" ]; then
+      # The verdict stays: no new state, no box, no record, the same panel.
+      sim "$after_loss" > /dev/null
+      sleep 3
+      local later
+      later=$(tr -d '\r' < "$station/calibration.log" | sed -n '/^Run ended in state /,$p' | grep -E '^(State |Run ended)' | tail -n +2 | head -n 1)
+      [ -z "$later" ] || problem="after the $after_loss: $later"
+      if xdotool search --onlyvisible --name "$calibration_boxes" > /dev/null 2>&1; then
+        problem="a box opened after the $after_loss"
+        confirm_box 2 || true
+      fi
+      [ "$(records_in "$log")" = "$before" ] || problem="the $after_loss after the verdict added a record"
+      [ "$(panel_colour)" = "$colour" ] || problem="the panel turned $(panel_colour) after the $after_loss"
     fi
-    [ "$(records_in "$log")" = "$before" ] || problem="the $after_loss after the verdict added a record"
   fi
   import -window root "$station/final.png" 2> /dev/null || true
   stop_calibration
@@ -175,6 +190,10 @@ run_case() {
       9) outcome=LOST ;;
       *) outcome="STATE$state" ;;
     esac
+    local shown=FAIL
+    [ "$colour" = "#008000" ] && shown=PASS
+    [ "$colour" = "#008000" ] || [ "$colour" = "#FF0000" ] || shown="colour $colour"
+    [ "$shown" = "$([ "$state" = 0 ] && echo PASS || echo FAIL)" ] || problem=${problem:-"the panel shows $shown"}
     # The record as an independent reader sees it.
     if [ -z "$log" ]; then
       derived="no record"
