@@ -35,11 +35,13 @@ std::string TestLogTool::Write(const std::string& name, const std::string& text)
     return path;
 }
 
-ToolRun TestLogTool::Tool(const std::string& arguments) const {
-    const std::string out = Folder() + "/.stdout", err = Folder() + "/.stderr";
+ToolRun RunTestLogTool(const std::string& arguments, const std::string& scratch) {
+    const std::string out = scratch + "/.stdout", err = scratch + "/.stderr";
     const std::string command = std::string(TERVEX_TESTLOG_TOOL) + " " + arguments + " >" + out + " 2>" + err;
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
 }
+
+ToolRun TestLogTool::Tool(const std::string& arguments) const { return RunTestLogTool(arguments, Folder()); }
 
 }  // namespace testlog::test

@@ -12,6 +12,9 @@ struct ToolRun {
     std::string err;
 };
 
+// tervex-testlog with `arguments` (paths without spaces), its output kept in `scratch`.
+ToolRun RunTestLogTool(const std::string& arguments, const std::string& scratch);
+
 class TestLogTool : public ::testing::Test {
 protected:
     // A folder for the running test alone, emptied first.

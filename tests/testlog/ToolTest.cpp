@@ -1,15 +1,19 @@
 // tervex-testlog show and summary on small logs, and how it refuses what it cannot use.
+#include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/testlog/LogFixtures.h"
 #include "tests/testlog/ToolHarness.h"
+#include "tools/testlog/Wording.h"
 
 namespace testlog::test {
 namespace {
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The wide pass with every channel value out of range: eight failing cells.
+// The wide pass with every channel value out of range: two open rows.
 std::string WideAllStarred() {
     std::string text = kWidePass;
     for (const char* value : {"127,128,129,130,", "126,85 (31),127,129,"}) {
@@ -94,32 +98,114 @@ TEST_F(TestLogSummary, CountsRunsOnceAndRanksWhatFailsMost) {
     Write("notes.txt", "not a log");
     Write("TervexHWCalibration-20240311-103000.csv.bak", "not a log either");
     const std::string single = Write("single.csv", WideAllStarred());
-    const ToolRun run = Tool("summary " + Folder() + " " + single);
+    const std::string scattered = Write("scattered.csv", WideRecord("Fail", {"*01,02,*03,04,", "05,*06,07,*08,", "*09,10,11,12,"}));
+    const ToolRun run = Tool("summary " + Folder() + " " + single + " " + scattered);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Holds(run.out,
-                      "files: 3, runs: 7 (and 1 record written again after their run, not counted)\n"
-                      "Test1: 5 pass, 1 fail, 1 not reached\n"
-                      "Test2: 1 pass, 3 fail, 1 interrupted, 2 not reached\n"
-                      "overall: 1 PASS, 6 FAIL\n"))
+                      "files: 4, runs: 8 (and 1 record written again after their run, not counted)\n"
+                      "Test1: 6 pass, 1 fail, 1 not reached\n"
+                      "Test2: 1 pass, 4 fail, 1 interrupted, 2 not reached\n"
+                      "overall: 1 PASS, 7 FAIL, yield 12.5 %\n"))
         << run.out;
     EXPECT_TRUE(Holds(run.out, "Test1 pairs failing most (runs, top 10):\n      1  Tx 3 - Tx 4\n")) << run.out;
-    // Most failures first, then in label order; ten at the most.
+    // Most failures first, then in label order; an open row counts once; ten at the most.
     EXPECT_TRUE(Holds(run.out,
-                      "Test2 cells out of range most (runs, top 10):\n"
+                      "Test2 values and open lines out of range most (runs, top 10):\n"
                       "      2  Tx[01] IC Stray\n"
                       "      2  Tx[02] Rx[02]\n"
                       "      2  Tx[02] Rx[03]\n"
                       "      2  Tx[03] Rx[01]\n"
                       "      2  Tx[04] IC Stray\n"
+                      "      1  Rx[01] (whole row)\n"
                       "      1  Rx[01] Tx[01]\n"
-                      "      1  Rx[01] Tx[02]\n"
                       "      1  Rx[01] Tx[03]\n"
-                      "      1  Rx[01] Tx[04]\n"
-                      "      1  Rx[02] Tx[01]\n"
+                      "      1  Rx[02] (whole row)\n"
+                      "      1  Rx[02] Tx[02]\n"
                       "\n"))
         << run.out;
     EXPECT_TRUE(Holds(run.out, "Test2 rows over the deviation-sum limit most (runs, top 10):\n      2  Tx[02]\n"))
         << run.out;
+}
+
+TEST_F(TestLogSummary, GivesTheYieldByFileAndOverallAndWhyEachFailingRecordFailed) {
+    const std::string shorted = kTest1Fail;  // Tx 3 - Tx 4 at 1890
+    const struct {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> files;  // name in the folder, text
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a PASS run and a shorted pair",
+         {{"TervexHWCalibration-20261213-100000.csv", kWidePass},
+          {"TervexHWCalibration-20261213-100500.csv", shorted}},
+         {"overall: 1 PASS, 1 FAIL, yield 50 %\n",
+          "      1      0    100 %  DIR/TervexHWCalibration-20261213-100000.csv\n"
+          "      0      1      0 %  DIR/TervexHWCalibration-20261213-100500.csv\n",
+          "failing records:\n"
+          "  DIR/TervexHWCalibration-20261213-100500.csv record 1:\n"
+          "    Test1 Tx 3 - Tx 4: 1890 FAIL (limit 2500)\n\n"}},
+        {"two of three in one file, a repeat not counted",
+         {{"TervexHWCalibration-20261213-100000.csv", kWidePass + kFirmwareFail + kFirmwareFail + kWidePass}},
+         {"overall: 2 PASS, 1 FAIL, yield 66.6 %\n",
+          "      2      1   66.6 %  DIR/TervexHWCalibration-20261213-100000.csv\n",
+          "  DIR/TervexHWCalibration-20261213-100000.csv record 2:\n"
+          "    Test1 not reached (firmware check, calibration or a lost controller)\n\n"}},
+        {"an open row is one cause, beside a single value",
+         {{"TervexHWCalibration-20261213-100000.csv",
+           WideRecord("Fail", {"127,*300,129,130,", "*00,*00,*00,*00,", "126,127,128,129,"}, {0, 0, 0})}},
+         {"overall: 0 PASS, 1 FAIL, yield 0 %\n",
+          "  DIR/TervexHWCalibration-20261213-100000.csv record 1:\n"
+          "    Test2 Rx[02] (whole row) open: all 4 values out of range\n"
+          "    Test2 Rx[01] Tx[02] out of range: *300\n\n"}},
+        {"an open column, a row over its sum, an interrupted Test2",
+         {{"TervexHWCalibration-20261213-100000.csv",
+           WideRecord("Fail", {"127,*00,129,", "128,*00,90 (38),", "126,*00,128,"}, {0, 45, 0}) +
+               kInterrupted}},
+         {"overall: 0 PASS, 2 FAIL, yield 0 %\n",
+          "  DIR/TervexHWCalibration-20261213-100000.csv record 1:\n"
+          "    Test2 Tx[02] (whole column) open: all 3 values out of range\n"
+          "    Test2 Rx[02] deviation sum 45 over its limit\n"
+          "  DIR/TervexHWCalibration-20261213-100000.csv record 2:\n"
+          "    Test2 cut off before its analysis (controller lost?)\n"}},
+        {"a matrix out of range throughout counts its rows; a single value is no line",
+         {{"TervexHWCalibration-20261213-100000.csv", WideRecord("Fail", {"*00,*00,", "*00,*00,"})},
+          {"TervexHWCalibration-20261213-100500.csv", WideRecord("Fail", {"*250,", "128,"})}},
+         {"100000.csv record 1:\n"
+          "    Test2 Rx[01] (whole row) open: all 2 values out of range\n"
+          "    Test2 Rx[02] (whole row) open: all 2 values out of range\n"
+          "  DIR/TervexHWCalibration-20261213-100500.csv record 1:\n"
+          "    Test2 Rx[01] Tx[01] out of range: *250\n\n"}},
+        {"the narrow layout's marks",
+         {{"TervexHWCalibration-20261213-100000.csv", kNarrowFail}},
+         {"    Test2 Tx[01] IC Stray flagged: *150\n"
+          "    Test2 Tx[02] Rx[02] out of range: *200 (70)\n"
+          "    Test2 Tx[02] Rx[03] out of range: *-3 (131)\n"
+          "    Test2 Tx[03] Rx[01] out of range: *07\n"
+          "    Test2 Tx[04] IC Stray flagged: *90\n"
+          "    Test2 Tx[02] deviation sum 45 over its limit\n"
+          "    Test2 IC stray spread 60 over its limit\n"}},
+        {"nothing failed", {{"TervexHWCalibration-20261213-100000.csv", kWidePass}},
+         {"overall: 1 PASS, 0 FAIL, yield 100 %\n", "failing records:\n  none\n"}},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = Folder() + "/" + std::to_string(&c - cases);
+        std::filesystem::create_directories(folder);
+        for (const auto& [name, text] : c.files) Write(folder.substr(Folder().size() + 1) + "/" + name, text);
+        const ToolRun run = Tool("summary " + folder);
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+        for (std::string expected : c.expected) {
+            for (std::size_t at; (at = expected.find("DIR")) != std::string::npos;) expected.replace(at, 3, folder);
+            EXPECT_TRUE(Holds(run.out, expected)) << c.name << "\n" << expected << "---\n" << run.out;
+        }
+    }
+}
+
+TEST(TestLogWording, YieldIsWholeOrCutToOneDecimal) {
+    const std::tuple<int, int, std::string> cases[] = {
+        {1, 2, "50 %"},     {3, 3, "100 %"},    {0, 4, "0 %"},       {2, 3, "66.6 %"},
+        {1, 3, "33.3 %"},   {1, 8, "12.5 %"},   {1999, 2000, "99.9 %"}, {1, 2000, "0.0 %"},
+        {0, 0, "--"},
+    };
+    for (const auto& [passed, runs, text] : cases) EXPECT_EQ(YieldText(passed, runs), text) << passed << "/" << runs;
 }
 
 TEST_F(TestLogSummary, CountsCutShortRecordsApartAndFailsOnABrokenFile) {
@@ -148,6 +234,12 @@ TEST_F(TestLogTool, UsageErrorsExitTwoWithTheUsage) {
              "heatmap " + log + " --record 2x -o x.png",
              "heatmap " + log + " --colour red -o x.png",
              "heatmap " + log + " " + log + " -o x.png",
+             "heatmap " + log + " --tolerance 0 -o x.png",
+             "heatmap " + log + " --tolerance 256 -o x.png",
+             "heatmap " + log + " --tolerance ten -o x.png",
+             "heatmap " + log + " -o x.png --tolerance",
+             "heatmap " + log + " --centre middle -o x.png",
+             "picture " + log,
          }) {
         const ToolRun run = Tool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;

@@ -7,14 +7,11 @@
 #include "tools/testlog/HeatmapHeading.h"
 #include "tools/testlog/HeatmapLayout.h"
 #include "tools/testlog/HeatmapScale.h"
+#include "tools/testlog/MatrixReading.h"
 
 namespace testlog {
 namespace {
 
-const QColor kInk{33, 33, 33};
-const QColor kMutedInk{110, 110, 110};
-const QColor kFailInk{200, 30, 30};
-const QColor kPassInk{30, 140, 60};
 const QColor kStrayFill{228, 228, 228};
 const QColor kFlaggedStrayFill{246, 190, 190};
 constexpr int kOutlinePen = 3;
@@ -29,7 +26,8 @@ bool IsDark(const QColor& colour) {
 class CHeatmapPainter {
 public:
     CHeatmapPainter(const HeatmapSubject& subject, QImage& image)
-        : subject(subject), matrix(*subject.record.test2.matrix), layout(LayoutHeatmap(subject)), scale(matrix),
+        : subject(subject), matrix(*subject.record.test2.matrix), layout(LayoutHeatmap(subject)),
+          scale(matrix, 2 * subject.scale.tolerance, subject.scale.centring),
           painter(&image) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
@@ -44,24 +42,8 @@ public:
 
 private:
     void DrawTitle() {
-        const QString title = HeatmapTitle(subject);
-        painter.setFont(fonts.title);
-        painter.setPen(kInk);
-        painter.drawText(layout.TitleRect(), Qt::AlignLeft | Qt::AlignVCenter, title);
-
-        // The run's verdict as the station's panel showed it.
-        const bool passed = subject.record.Passed();
-        const int left = layout.TitleRect().left() + QFontMetrics(fonts.title).horizontalAdvance(title) + kBadgeGap;
-        const QRect badge(left, layout.TitleRect().top(), kBadgeWidth, layout.TitleRect().height());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(passed ? kPassInk : kFailInk);
-        painter.drawRoundedRect(badge, 5, 5);
-        painter.setPen(Qt::white);
-        painter.drawText(badge, Qt::AlignCenter, passed ? "PASS" : "FAIL");
-
-        painter.setFont(fonts.text);
-        painter.setPen(kMutedInk);
-        painter.drawText(layout.SubtitleRect(), Qt::AlignLeft | Qt::AlignVCenter, HeatmapSubtitle(subject));
+        DrawHeading(painter, fonts, layout.TitleRect(), layout.SubtitleRect(), subject, HeatmapTitle(subject),
+                    HeatmapSubtitle(subject));
     }
 
     void DrawLabels() {
@@ -87,6 +69,7 @@ private:
                 painter.drawText(box, Qt::AlignHCenter | Qt::AlignBottom, label);
             }
         }
+        if (!layout.RowNotes()) return;
         painter.setPen(kMutedInk);
         painter.drawText(layout.RowNoteHeaderRect(), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
                          "row deviation sum");
@@ -100,16 +83,17 @@ private:
                          QString::fromStdString(matrix.RowLabel(static_cast<std::size_t>(r))));
         for (int k = 0; k < matrix.channelCount; ++k) {
             const MatrixCell& cell = row.channels[static_cast<std::size_t>(k)];
-            DrawCell(layout.CellRect(r, k), ToQColor(scale.Colour(cell.value)), cell);
+            DrawCell(layout.CellRect(r, k), ToQColor(scale.Colour(static_cast<std::size_t>(r), cell.value)), cell);
         }
         DrawCell(layout.CellRect(r, matrix.channelCount), kStrayFill, MatrixCell{row.sysStray});
         DrawCell(layout.CellRect(r, matrix.channelCount + 1), row.icStrayFlagged ? kFlaggedStrayFill : kStrayFill,
                  MatrixCell{row.icStray, row.icStrayFlagged});
-        if (row.deviationSum != 0) {
+        if (layout.RowNotes()) {
+            // Every row's sum; red where the log marks it over its limit.
             painter.setFont(fonts.text);
-            painter.setPen(kFailInk);
+            painter.setPen(row.deviationSum != 0 ? kFailInk : kMutedInk);
             painter.drawText(layout.RowNoteRect(r), Qt::AlignLeft | Qt::AlignVCenter,
-                             QString("\u03A3 %1").arg(row.deviationSum));
+                             QString("\u03A3 %1").arg(RowDeviationSum(row)));
         }
     }
 
@@ -149,58 +133,62 @@ private:
         const QRect area = layout.LegendRect();
         const QFontMetrics metrics(fonts.text);
         const int line = metrics.height();
+        const bool byRow = scale.Centring() == ScaleCentre::Row;
         painter.setFont(fonts.text);
         painter.setPen(kInk);
         painter.drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignLeft,
-                         "Channel values: pale over the range of the unmarked values, white at their median; "
-                         "strong beyond them");
+                         byRow ? QString("Channel values by their distance from their row's median (of the values "
+                                         "not starred)")
+                               : QString("Channel values by their distance from the panel's median, %1 (of the "
+                                         "values not starred)")
+                                     .arg(scale.PanelCentre()));
 
-        // Equal widths per segment; the two pale ones share one caption.
-        const auto& segments = scale.Segments();
-        const int barLeft = area.left() + 20;
-        const int barTop = area.top() + line + 4;
-        const int barHeight = 16;
-        const int segmentWidth = (area.width() - 40) / static_cast<int>(segments.size());
-        const int captionTop = barTop + barHeight + line + 2;
-        int x = barLeft;
-        for (const ScaleSegment& segment : segments) {
-            QLinearGradient gradient(x, 0, x + segmentWidth, 0);
-            gradient.setColorAt(0, ToQColor(segment.fromColour));
-            gradient.setColorAt(1, ToQColor(segment.toColour));
-            painter.fillRect(QRect(x, barTop, segmentWidth, barHeight), gradient);
-            if (segment.outOfRange) {
-                painter.setPen(kFailInk);
-                painter.drawText(QRect(x, captionTop, segmentWidth, line), Qt::AlignHCenter,
-                                 segment.to < scale.Centre() ? "below: out of range" : "above: out of range");
-            }
-            DrawTick(x, barTop + barHeight, segment.from);
-            x += segmentWidth;
+        // The bar shows the very colours of the cells, from three spans below the centre to three above.
+        const int span = scale.Span();
+        const int reach = kDeepestSpans * span;
+        const QRect bar(area.left() + 20, area.top() + line + 4, kLegendBarWidth, 16);
+        for (int x = 0; x < bar.width(); ++x) {
+            const int departure = -reach + static_cast<int>(2.0 * reach * x / (bar.width() - 1) + 0.5);
+            painter.fillRect(QRect(bar.left() + x, bar.top(), 1, bar.height()),
+                             ToQColor(DepartureColour(departure, span)));
         }
-        DrawTick(x, barTop + barHeight, segments.back().to);
-        const int paleLeft = barLeft + (segments.front().outOfRange ? segmentWidth : 0);
+        for (const int departure : {-reach, -span, 0, span, reach}) {
+            const int x = bar.left() + static_cast<int>((departure + reach) * (bar.width() - 1.0) / (2 * reach) + 0.5);
+            QString label = QString::number(scale.PanelCentre() + departure);
+            if (byRow) label = departure == 0 ? QString("median") : QString::asprintf("%+d", departure);
+            DrawTick(x, bar.bottom() + 1, label);
+        }
+        const QString tolerance = subject.scale.toleranceGiven
+                                      ? QString("channel tolerance %1 as given").arg(subject.scale.tolerance)
+                                      : QString("channel tolerance %1, the delivered default; --tolerance N sets it")
+                                            .arg(subject.scale.tolerance);
         painter.setPen(kMutedInk);
-        painter.drawText(QRect(paleLeft, captionTop, 2 * segmentWidth, line), Qt::AlignHCenter,
-                         "unmarked values: lowest, median, highest");
+        painter.drawText(QRect(area.left(), bar.bottom() + line + 8, area.width(), line), Qt::AlignLeft,
+                         QString("Pale within \u00B1%1 of the median, the deviation beyond which the calibration tool "
+                                 "marks a value (2 \u00D7 %2); strong beyond")
+                             .arg(span)
+                             .arg(tolerance));
 
-        // The marks.
-        const int keyTop = captionTop + line + 12;
+        // The marks, as the log sets them.
+        const int keyTop = bar.bottom() + 2 * line + 16;
         int keyLeft = area.left();
-        const MatrixCell starred{scale.Centre(), true};
+        const MatrixCell starred{scale.PanelCentre(), true};
         keyLeft = DrawKey(keyLeft, keyTop, [&](const QRect& box) { DrawCell(box, Qt::white, starred); },
-                          "* out of range (channel or IC stray value)");
-        const MatrixCell deviating{scale.Centre(), false, 31};
+                          "* out of range (logged)");
+        const MatrixCell deviating{scale.PanelCentre(), false, 31};
         keyLeft = DrawKey(keyLeft, keyTop, [&](const QRect& box) { DrawCell(box, Qt::white, deviating); },
-                          "(d) deviation from the row average");
+                          "(d) deviation from the row average (logged)");
+        if (!layout.RowNotes()) return;
         painter.setPen(kFailInk);
         painter.drawText(QRect(keyLeft, keyTop, area.right() - keyLeft, 30), Qt::AlignLeft | Qt::AlignVCenter,
-                         "\u03A3 s  row deviation sum over its limit");
+                         "\u03A3 s  row deviation sum; red: over its limit (logged)");
     }
 
-    void DrawTick(int x, int y, int value) {
+    void DrawTick(int x, int y, const QString& text) {
         const QFontMetrics metrics(fonts.text);
         painter.setPen(kInk);
+        painter.setFont(fonts.text);
         painter.drawLine(x, y, x, y + 4);
-        const QString text = QString::number(value);
         const int width = metrics.horizontalAdvance(text);
         painter.drawText(QRect(x - width / 2 - 2, y + 4, width + 4, metrics.height()), Qt::AlignCenter, text);
     }
@@ -226,10 +214,7 @@ private:
 }  // namespace
 
 QImage DrawHeatmap(const HeatmapSubject& subject) {
-    QImage image(LayoutHeatmap(subject).ImageSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    CHeatmapPainter(subject, image).Draw();
-    return image;
+    return PaintPicture<CHeatmapPainter>(LayoutHeatmap(subject).ImageSize(), subject);
 }
 
 }  // namespace testlog

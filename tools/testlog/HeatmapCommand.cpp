@@ -1,13 +1,15 @@
-// tervex-testlog heatmap: the Test2 matrix of one record as a PNG picture.
-#include <QGuiApplication>
+// tervex-testlog heatmap (or picture): one record as a PNG picture, its Test2 matrix as
+// a heat map, or its Test1 pairs against their limit when it has no matrix.
 #include <charconv>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "tools/testlog/Commands.h"
 #include "tools/testlog/Heatmap.h"
 #include "tools/testlog/LogFiles.h"
+#include "tools/testlog/PictureApplication.h"
+#include "tools/testlog/ShortChart.h"
 #include "tools/testlog/Wording.h"
 
 namespace testlog {
@@ -16,22 +18,39 @@ namespace {
 struct HeatmapOptions {
     std::string file;
     std::string output;
-    int record = 0;  // 0: the last record with a matrix
+    int record = 0;  // 0: the last record with something to draw
+    ScaleChoice scale;
 };
+
+// Reads a whole decimal number from `from` to `to`; false for anything else.
+bool ReadNumber(const std::string& value, int from, int to, int& number) {
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return error == std::errc() && end == value.data() + value.size() && number >= from && number <= to;
+}
 
 // Empty when the arguments are right, else what is wrong with them.
 std::string ParseOptions(const std::vector<std::string>& args, HeatmapOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool valued = arg == "-o" || arg == "--output" || arg == "--record";
+        const bool valued =
+            arg == "-o" || arg == "--output" || arg == "--record" || arg == "--tolerance" || arg == "--centre";
         if (valued && i + 1 == args.size()) return arg + " needs a value";
         if (arg == "-o" || arg == "--output") {
             options.output = args[++i];
         } else if (arg == "--record") {
             const std::string& value = args[++i];
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.record);
-            if (error != std::errc() || end != value.data() + value.size() || options.record < 1)
+            if (!ReadNumber(value, 1, INT_MAX, options.record))
                 return "--record takes a record number from 1, not \"" + value + "\"";
+        } else if (arg == "--tolerance") {
+            // The tolerance is the high byte of a parameter word.
+            const std::string& value = args[++i];
+            if (!ReadNumber(value, 1, 255, options.scale.tolerance))
+                return "--tolerance takes a channel tolerance from 1 to 255, not \"" + value + "\"";
+            options.scale.toleranceGiven = true;
+        } else if (arg == "--centre") {
+            const std::string& value = args[++i];
+            if (value != "panel" && value != "row") return "--centre takes panel or row, not \"" + value + "\"";
+            options.scale.centring = value == "row" ? ScaleCentre::Row : ScaleCentre::Panel;
         } else if (arg.starts_with("-") && arg != "-") {
             return "unknown option \"" + arg + "\"";
         } else if (options.file.empty()) {
@@ -45,13 +64,16 @@ std::string ParseOptions(const std::vector<std::string>& args, HeatmapOptions& o
     return {};
 }
 
+bool Drawable(const LogRecord& record) { return record.test2.matrix || !record.test1.pairs.empty(); }
+
 // The record to draw, counted from 1; 0 (with the reason printed) when there is none.
 int ChooseRecord(const LogFile& file, int wanted) {
     const auto& records = file.log.records;
     if (wanted == 0) {
         for (std::size_t i = records.size(); i > 0; --i)
-            if (records[i - 1].test2.matrix) return static_cast<int>(i);
-        std::fprintf(stderr, "tervex-testlog: %s: no record has a Test2 matrix\n", file.path.c_str());
+            if (Drawable(records[i - 1])) return static_cast<int>(i);
+        std::fprintf(stderr, "tervex-testlog: %s: no record has a Test2 matrix or a judged Test1 pair\n",
+                     file.path.c_str());
         return 0;
     }
     if (static_cast<std::size_t>(wanted) > records.size()) {
@@ -60,9 +82,9 @@ int ChooseRecord(const LogFile& file, int wanted) {
         return 0;
     }
     const LogRecord& record = records[static_cast<std::size_t>(wanted) - 1];
-    if (record.test2.matrix) return wanted;
-    std::fprintf(stderr, "tervex-testlog: %s: record %d has no Test2 matrix (Test2 %s)\n", file.path.c_str(), wanted,
-                 VerdictWord(record.test2.verdict));
+    if (Drawable(record)) return wanted;
+    std::fprintf(stderr, "tervex-testlog: %s: record %d has no Test2 matrix (Test2 %s) and no judged Test1 pair (Test1 %s)\n",
+                 file.path.c_str(), wanted, VerdictWord(record.test2.verdict), VerdictWord(record.test1.verdict));
     return 0;
 }
 
@@ -76,21 +98,23 @@ int RunHeatmap(const std::vector<std::string>& args) {
     const int number = ChooseRecord(file, options.record);
     if (number == 0) return kExitFailed;
 
-    // Drawing text needs a QGuiApplication; the offscreen platform needs no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "tervex-testlog";
-    char* argv[] = {name, nullptr};
-    const QGuiApplication application(argc, argv);
+    const CPictureApplication application;
 
     const HeatmapSubject subject{file.log.records[static_cast<std::size_t>(number) - 1], number,
-                                 std::filesystem::path(options.file).filename().string()};
-    const QImage image = DrawHeatmap(subject);
+                                 std::filesystem::path(options.file).filename().string(), options.scale};
+    const bool matrix = subject.record.test2.matrix.has_value();
+    if (!matrix && subject.record.test1.pairs.size() > kMostPairsDrawn) {
+        std::fprintf(stderr, "tervex-testlog: %s: record %d has %zu judged Test1 pairs; a picture shows at most %zu\n",
+                     file.path.c_str(), number, subject.record.test1.pairs.size(), kMostPairsDrawn);
+        return kExitFailed;
+    }
+    const QImage image = matrix ? DrawHeatmap(subject) : DrawShortChart(subject);
     if (!image.save(QString::fromStdString(options.output), "PNG")) {
         std::fprintf(stderr, "tervex-testlog: %s: cannot write the picture\n", options.output.c_str());
         return kExitFailed;
     }
-    std::printf("%s: record %d, %dx%d pixels\n", options.output.c_str(), number, image.width(), image.height());
+    std::printf("%s: record %d, %s, %dx%d pixels\n", options.output.c_str(), number,
+                matrix ? "Test2 heat map" : "Test1 pairs", image.width(), image.height());
     return kExitOk;
 }
 

@@ -19,13 +19,15 @@ QString CountedText(int count, const char* noun) {
 
 }  // namespace
 
-QString HeatmapTitle(const HeatmapSubject& subject) {
+QString RecordTitle(const HeatmapSubject& subject, const char* test, Verdict verdict) {
     const LogRecord& record = subject.record;
-    return QString("%1  %2  \u00B7  record %3  \u00B7  Test2 %4")
+    return QString("%1  %2  \u00B7  record %3  \u00B7  %4 %5")
         .arg(LogText(record.model), LogText(record.version))
         .arg(subject.number)
-        .arg(VerdictWord(record.test2.verdict));
+        .arg(test, VerdictWord(verdict));
 }
+
+QString HeatmapTitle(const HeatmapSubject& subject) { return RecordTitle(subject, "Test2", subject.record.test2.verdict); }
 
 QString HeatmapSubtitle(const HeatmapSubject& subject) {
     const MutualMatrix& matrix = *subject.record.test2.matrix;
@@ -46,12 +48,36 @@ QString HeatmapSubtitle(const HeatmapSubject& subject) {
         .arg(strays);
 }
 
+int HeadingWidth(const HeatmapFonts& fonts, const QString& title, const QString& subtitle) {
+    return std::max(QFontMetrics(fonts.title).horizontalAdvance(title) + kBadgeGap + kBadgeWidth,
+                    QFontMetrics(fonts.text).horizontalAdvance(subtitle));
+}
+
+void DrawHeading(QPainter& painter, const HeatmapFonts& fonts, const QRect& titleRect, const QRect& subtitleRect,
+                 const HeatmapSubject& subject, const QString& title, const QString& subtitle) {
+    painter.setFont(fonts.title);
+    painter.setPen(kInk);
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    // The run's verdict as the station's panel showed it.
+    const bool passed = subject.record.Passed();
+    const int left = titleRect.left() + QFontMetrics(fonts.title).horizontalAdvance(title) + kBadgeGap;
+    const QRect badge(left, titleRect.top(), kBadgeWidth, titleRect.height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(passed ? kPassInk : kFailInk);
+    painter.drawRoundedRect(badge, 5, 5);
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, passed ? "PASS" : "FAIL");
+
+    painter.setFont(fonts.text);
+    painter.setPen(kMutedInk);
+    painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+}
+
 CHeatmapLayout LayoutHeatmap(const HeatmapSubject& subject) {
     const HeatmapFonts fonts;
-    const int titleWidth =
-        QFontMetrics(fonts.title).horizontalAdvance(HeatmapTitle(subject)) + kBadgeGap + kBadgeWidth;
-    const int subtitleWidth = QFontMetrics(fonts.text).horizontalAdvance(HeatmapSubtitle(subject));
-    return CHeatmapLayout(*subject.record.test2.matrix, fonts, std::max(titleWidth, subtitleWidth));
+    return CHeatmapLayout(*subject.record.test2.matrix, fonts,
+                          HeadingWidth(fonts, HeatmapTitle(subject), HeatmapSubtitle(subject)));
 }
 
 }  // namespace testlog

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "tools/testlog/MatrixReading.h"
+
 namespace testlog {
 namespace {
 
@@ -38,7 +40,7 @@ CHeatmapLayout::CHeatmapLayout(const MutualMatrix& matrix, const HeatmapFonts& f
     cellWidth = std::max(30, WidestValue(matrix, fonts.value) + kPad);
     cellHeight = 30;
     strayWidth = std::max(cellWidth, text.horizontalAdvance("Sys Stray") + kPad);
-    noteWidth = text.horizontalAdvance("row deviation sum") + kPad;
+    noteWidth = HasRowDeviationSums(matrix) ? text.horizontalAdvance("row deviation sum") + kPad : 0;
     rowLabelWidth = text.horizontalAdvance(QString::fromStdString(matrix.RowLabel(kMaxRows - 1))) + kPad;
     const int columnLabel = text.horizontalAdvance(QString::fromStdString(matrix.ColumnLabel(0)));
     rotated = columnLabel + 4 > cellWidth;
@@ -50,7 +52,7 @@ CHeatmapLayout::CHeatmapLayout(const MutualMatrix& matrix, const HeatmapFonts& f
     subtitle = QRect(kMargin, title.bottom() + 4, 0, text.height());
     gridLeft = kMargin + rowLabelWidth;
     gridTop = subtitle.bottom() + 14 + labelHeight;
-    const int gridRight = RowNoteRect(0).right();
+    const int gridRight = RowNotes() ? RowNoteRect(0).right() : CellRect(0, channels + 1).right();
     const int gridBottom = gridTop + rows * cellHeight;
     legend = QRect(kMargin, gridBottom + 16, kLegendWidth, kLegendHeight);
 

@@ -25,7 +25,9 @@ public:
     QRect CellRect(int row, int column) const;
     QRect ColumnLabelRect(int column) const;
     QRect RowLabelRect(int row) const;
-    QRect RowNoteRect(int row) const;  // beside the row: its deviation sum
+    // Beside the row: its deviation sum; a column drawn only when some row has one.
+    bool RowNotes() const { return noteWidth > 0; }
+    QRect RowNoteRect(int row) const;
     QRect RowNoteHeaderRect() const;
     bool RotatedColumnLabels() const { return rotated; }
     QRect TitleRect() const { return title; }
@@ -49,7 +51,8 @@ private:
 
 // Extents the painter and the layout agree on.
 constexpr int kMargin = 20;
-constexpr int kLegendHeight = 118;
-constexpr int kLegendWidth = 860;
+constexpr int kLegendHeight = 124;
+constexpr int kLegendWidth = 1000;
+constexpr int kLegendBarWidth = 600;
 
 }  // namespace testlog

@@ -1,15 +1,16 @@
 #include "tools/testlog/HeatmapScale.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace testlog {
 namespace {
 
 constexpr Rgb kDeepBlue{8, 48, 107};
 constexpr Rgb kStrongBlue{33, 113, 181};
-constexpr Rgb kPaleBlue{180, 212, 236};
-constexpr Rgb kNeutral{247, 247, 240};
-constexpr Rgb kPaleOrange{252, 200, 150};
+constexpr Rgb kPaleBlue{198, 222, 240};
+constexpr Rgb kNeutral{250, 250, 246};
+constexpr Rgb kPaleOrange{253, 214, 178};
 constexpr Rgb kStrongRed{215, 48, 31};
 constexpr Rgb kDeepRed{127, 0, 0};
 
@@ -23,40 +24,50 @@ int Median(std::vector<int> values) {
     return *middle;
 }
 
+// The median of the unstarred values of `cells`, or `fallback` when every one is starred.
+int UnstarredMedian(const std::vector<const MatrixCell*>& cells, int fallback) {
+    std::vector<int> values;
+    for (const MatrixCell* cell : cells)
+        if (!cell->outOfRange) values.push_back(cell->value);
+    return values.empty() ? fallback : Median(std::move(values));
+}
+
 }  // namespace
 
 bool Rgb::Dark() const { return 0.299 * r + 0.587 * g + 0.114 * b < 140; }
 
-CValueScale::CValueScale(const MutualMatrix& matrix) {
-    std::vector<int> all, unmarked;
+Rgb DepartureColour(int departure, int span) {
+    span = std::max(span, 1);
+    const bool above = departure > 0;
+    const double distance = std::abs(static_cast<double>(departure));
+    // Quadratic within the span: the noise of a healthy panel stays all but white.
+    const double share = distance / span;
+    if (distance <= span) return Mix(kNeutral, above ? kPaleOrange : kPaleBlue, share * share);
+    const double deeper = std::min(1.0, (distance - span) / ((kDeepestSpans - 1) * span));
+    return above ? Mix(kStrongRed, kDeepRed, deeper) : Mix(kStrongBlue, kDeepBlue, deeper);
+}
+
+CValueScale::CValueScale(const MutualMatrix& matrix, int span, ScaleCentre centring)
+    : span(std::max(span, 1)), centring(centring) {
+    std::vector<const MatrixCell*> panel;
+    std::vector<int> all;
     for (const MatrixRow& row : matrix.rows)
         for (const MatrixCell& cell : row.channels) {
+            panel.push_back(&cell);
             all.push_back(cell.value);
-            if (!cell.outOfRange) unmarked.push_back(cell.value);
         }
-    if (all.empty()) all.push_back(0);
-    // With every value starred the scale still centres on the panel's typical value.
-    const std::vector<int>& inside = unmarked.empty() ? all : unmarked;
-    centre = Median(inside);
-    const auto [low, high] = std::minmax_element(inside.begin(), inside.end());
-    const int insideLow = unmarked.empty() ? centre : *low;
-    const int insideHigh = unmarked.empty() ? centre : *high;
-    const auto [lowest, highest] = std::minmax_element(all.begin(), all.end());
-
-    const double reach = std::max({centre - insideLow, insideHigh - centre, 1});
-    if (*lowest < insideLow) segments.push_back({*lowest, insideLow - 1, kDeepBlue, kStrongBlue, true});
-    segments.push_back({insideLow, centre, Mix(kNeutral, kPaleBlue, (centre - insideLow) / reach), kNeutral, false});
-    segments.push_back({centre, insideHigh, kNeutral, Mix(kNeutral, kPaleOrange, (insideHigh - centre) / reach), false});
-    if (*highest > insideHigh) segments.push_back({insideHigh + 1, *highest, kStrongRed, kDeepRed, true});
+    panelCentre = UnstarredMedian(panel, all.empty() ? 0 : Median(all));
+    for (const MatrixRow& row : matrix.rows) {
+        std::vector<const MatrixCell*> cells;
+        for (const MatrixCell& cell : row.channels) cells.push_back(&cell);
+        rowCentres.push_back(UnstarredMedian(cells, panelCentre));
+    }
 }
 
-Rgb CValueScale::Colour(int value) const {
-    const ScaleSegment* segment = &segments.front();
-    for (const ScaleSegment& candidate : segments)
-        if (value >= candidate.from) segment = &candidate;
-    const int clamped = std::clamp(value, segment->from, segment->to);
-    const double t = segment->to == segment->from ? 0.0 : double(clamped - segment->from) / (segment->to - segment->from);
-    return Mix(segment->fromColour, segment->toColour, t);
+int CValueScale::Centre(std::size_t row) const {
+    return centring == ScaleCentre::Row && row < rowCentres.size() ? rowCentres[row] : panelCentre;
 }
+
+Rgb CValueScale::Colour(std::size_t row, int value) const { return DepartureColour(value - Centre(row), span); }
 
 }  // namespace testlog

@@ -1,10 +1,10 @@
 #pragma once
-// The colours of the heat map's channel values: a diverging scale centred on the median
-// of the values the analysis left unmarked, pale within the range those values span and
-// strong beyond it, where the starred (out of range) values lie. The log does not state
-// the controller's band itself; the unmarked values bound it from inside. Within them the
-// tint grows with the distance from the median alike on both sides, so a small rise
-// does not look like a large fall.
+// The colours of the heat map's channel values: a diverging scale centred on a median
+// (the panel's, or each row's) whose span is the deviation the calibration tool judges,
+// twice the channel tolerance. Within the span from the centre a value is pale, so a
+// healthy panel's noise stays quiet; beyond it the colour is strong, and the deepest at
+// three spans. The scale does not stretch to the values it shows: a colour means the same
+// departure in every picture drawn with the same tolerance.
 #include <cstdint>
 #include <vector>
 
@@ -12,31 +12,40 @@
 
 namespace testlog {
 
+// The channel tolerance of the R3503-66 as delivered; the log does not hold it.
+constexpr int kDefaultChannelTolerance = 10;
+constexpr int kDeepestSpans = 3;
+
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
     bool Dark() const;  // white text reads better on it than black
 };
 
-// A piece of the scale: values from..to go from one colour to the other.
-struct ScaleSegment {
-    int from = 0, to = 0;
-    Rgb fromColour, toColour;
-    bool outOfRange = false;  // below or above every unmarked value
-};
+// The colour of a value `departure` away from its centre on a scale of `span` (at least 1).
+Rgb DepartureColour(int departure, int span);
+
+enum class ScaleCentre { Panel, Row };
 
 class CValueScale {
 public:
-    explicit CValueScale(const MutualMatrix& matrix);
+    // `span`: the judged deviation, twice the channel tolerance.
+    CValueScale(const MutualMatrix& matrix, int span, ScaleCentre centring);
 
-    Rgb Colour(int value) const;
-    // Lowest values first; the parts below and above the unmarked values only when a value lies there.
-    const std::vector<ScaleSegment>& Segments() const { return segments; }
-    int Centre() const { return centre; }
+    Rgb Colour(std::size_t row, int value) const;
+    // The median the values of `row` are measured from: the median of the values the log
+    // left unstarred (of the row, or of the panel), else of the panel's values, so that an
+    // open line is measured from the healthy panel and not from itself.
+    int Centre(std::size_t row) const;
+    int PanelCentre() const { return panelCentre; }
+    int Span() const { return span; }
+    ScaleCentre Centring() const { return centring; }
 
 private:
-    std::vector<ScaleSegment> segments;
-    int centre = 0;
+    int span = 1;
+    ScaleCentre centring = ScaleCentre::Panel;
+    int panelCentre = 0;
+    std::vector<int> rowCentres;
 };
 
 }  // namespace testlog

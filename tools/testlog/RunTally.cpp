@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "tools/testlog/FailureCauses.h"
 #include "tools/testlog/Wording.h"
 
 namespace testlog {
@@ -25,9 +26,14 @@ void PrintRanking(std::FILE* out, const char* heading, const std::map<Key, int>&
 
 }  // namespace
 
-void CRunTally::Add(const LogRecord& record) {
+void CRunTally::AddFile(const std::string& path) { files.push_back({path}); }
+
+void CRunTally::Add(const LogRecord& record, int number) {
     ++runs;
-    passed += record.Passed();
+    const bool pass = record.Passed();
+    passed += pass;
+    ++(pass ? files.back().passed : files.back().failed);
+    if (!pass) failures.push_back({files.back().path, number, FailureCauses(record)});
     ++test1[record.test1.verdict];
     ++test2[record.Outcome()];
 
@@ -38,22 +44,17 @@ void CRunTally::Add(const LogRecord& record) {
 
     if (!record.test2.matrix) return;
     const MutualMatrix& matrix = *record.test2.matrix;
-    for (std::size_t r = 0; r < matrix.rows.size(); ++r) {
-        const MatrixRow& row = matrix.rows[r];
-        const std::string label = matrix.RowLabel(r);
-        for (std::size_t k = 0; k < row.channels.size(); ++k)
-            if (row.channels[k].outOfRange) ++cells[label + " " + matrix.ColumnLabel(k)];
-        if (row.icStrayFlagged) ++cells[label + " " + matrix.ColumnLabel(row.channels.size() + 1)];
-        if (row.deviationSum != 0) ++rows[label];
-    }
+    for (const OutOfRange& place : FindOutOfRange(matrix)) ++cells[place.name];
+    for (std::size_t r = 0; r < matrix.rows.size(); ++r)
+        if (matrix.rows[r].deviationSum != 0) ++rows[matrix.RowLabel(r)];
 }
 
-void CRunTally::Print(std::FILE* out, int files) const {
+void CRunTally::Print(std::FILE* out) const {
     auto count = [](const auto& counts, auto key) {
         const auto found = counts.find(key);
         return found == counts.end() ? 0 : found->second;
     };
-    std::fprintf(out, "files: %d, runs: %d", files, runs);
+    std::fprintf(out, "files: %zu, runs: %d", files.size(), runs);
     if (repeats > 0)
         std::fprintf(out, " (and %s written again after their run, not counted)", Counted(repeats, "record").c_str());
     std::fprintf(out, "\n");
@@ -64,12 +65,26 @@ void CRunTally::Print(std::FILE* out, int files) const {
     std::fprintf(out, "Test2: %d pass, %d fail, %d interrupted, %d not reached\n", count(test2, Test2Outcome::Pass),
                  count(test2, Test2Outcome::Fail), count(test2, Test2Outcome::Interrupted),
                  count(test2, Test2Outcome::NotReached));
-    std::fprintf(out, "overall: %d PASS, %d FAIL\n", passed, runs - passed);
+    std::fprintf(out, "overall: %d PASS, %d FAIL, yield %s\n", passed, runs - passed,
+                 YieldText(passed, runs).c_str());
+
+    std::fprintf(out, "\nby file:\n   PASS   FAIL    yield  file\n");
+    for (const FileTally& file : files)
+        std::fprintf(out, "  %5d  %5d  %7s  %s\n", file.passed, file.failed,
+                     YieldText(file.passed, file.passed + file.failed).c_str(), file.path.c_str());
+
+    std::fprintf(out, "\nfailing records:\n");
+    if (failures.empty()) std::fprintf(out, "  none\n");
+    for (const FailedRun& failure : failures) {
+        std::fprintf(out, "  %s record %d:\n", failure.path.c_str(), failure.number);
+        for (const std::string& cause : failure.causes) std::fprintf(out, "    %s\n", cause.c_str());
+    }
 
     PrintRanking(out, "Test1 pairs failing most", pairs, [](const std::pair<int, int>& pair) {
         return PairText({pair.first, pair.second});
     });
-    PrintRanking(out, "Test2 cells out of range most", cells, [](const std::string& cell) { return cell; });
+    PrintRanking(out, "Test2 values and open lines out of range most", cells,
+                 [](const std::string& cell) { return cell; });
     PrintRanking(out, "Test2 rows over the deviation-sum limit most", rows, [](const std::string& row) { return row; });
 }
 

@@ -1,4 +1,5 @@
-// tervex-testlog summary: verdicts and the most frequent failures over many logs.
+// tervex-testlog summary: verdicts, yield, the failing records and the most frequent
+// failures over many logs.
 #include <cstdio>
 
 #include "tools/testlog/Commands.h"
@@ -12,7 +13,6 @@ int RunSummary(const std::vector<std::string>& args) {
     std::vector<std::string> paths;
     if (!CollectLogPaths(args, paths)) return kExitFailed;
     CRunTally tally;
-    int files = 0;
     bool failed = false;
     for (const std::string& path : paths) {
         LogFile file;
@@ -20,18 +20,18 @@ int RunSummary(const std::vector<std::string>& args) {
             failed = true;
             continue;
         }
-        ++files;
+        tally.AddFile(path);
         const auto& records = file.log.records;
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (IsRepeat(records, i))
                 tally.AddRepeat();
             else
-                tally.Add(records[i]);
+                tally.Add(records[i], static_cast<int>(i) + 1);
         }
         if (file.log.error && file.log.error->cutShort) tally.AddCutShort();
         failed = ReportMalformed(file) || failed;
     }
-    tally.Print(stdout, files);
+    tally.Print(stdout);
     return failed ? kExitFailed : kExitOk;
 }
 

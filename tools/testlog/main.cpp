@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     if (args.empty()) return testlog::UsageError("a command is needed");
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "show") return testlog::RunShow(rest);
-    if (args[0] == "heatmap") return testlog::RunHeatmap(rest);
+    if (args[0] == "heatmap" || args[0] == "picture") return testlog::RunHeatmap(rest);
     if (args[0] == "summary") return testlog::RunSummary(rest);
     return testlog::UsageError("unknown command \"" + args[0] + "\"");
 }
