@@ -2,6 +2,7 @@
 // read back: the records, verdicts, values and marks the runs had.
 #include "tests/calibration/CalibrationFixture.h"
 #include "tests/testlog/RunDataMatch.h"
+#include "tests/testlog/ToolHarness.h"
 #include "tools/testlog/LogReader.h"
 
 namespace testlog::test {
@@ -61,6 +62,12 @@ TEST_F(WholeRunLog, ReadsTheReasonOfAnAttemptThatDidNotEnd) {
     EXPECT_NE(log.records[0].test1.notAnalysed.find("did not end within 10 s"), std::string::npos);
     EXPECT_EQ(log.records[1].Outcome(), Test2Outcome::Fail);
     EXPECT_NE(log.records[1].test2.notAnalysed.find("refused to start the test 10 times"), std::string::npos);
+    // The summary names each reason as its run's cause.
+    const ToolRun summary = RunTestLogTool("summary " + folder + "/" + calibrationtest::kLogName, folder);
+    EXPECT_EQ(summary.exitCode, 0) << summary.err;
+    for (const std::string& cause : {"Test1 not analysed: " + log.records[0].test1.notAnalysed,
+                                     "Test2 not analysed: " + log.records[1].test2.notAnalysed})
+        EXPECT_NE(summary.out.find("    " + cause + "\n"), std::string::npos) << cause << "\n---\n" << summary.out;
 }
 
 }  // namespace
