@@ -111,11 +111,12 @@ confirm_box() {
   xdotool windowfocus --sync "$box" key Return
 }
 
-# start_calibration STATION: starts TervexHWCalibration on the display and waits until its
-# window shows that it found its controller; sets calibration_pid and calibration_window.
+# start_calibration STATION: starts TervexHWCalibration on the display (with the lock folder
+# own_lock gave, if any) and waits until its window shows that it found its controller;
+# sets calibration_pid and calibration_window.
 start_calibration() {
   local station=$1
-  "$station/TervexHWCalibration" > "$station/calibration.log" 2>&1 &
+  ${own_lock_command[@]+"${own_lock_command[@]}"} "$station/TervexHWCalibration" > "$station/calibration.log" 2>&1 &
   calibration_pid=$!
   calibration_window=$(timeout 30 xdotool search --sync --onlyvisible --name "$calibration_title" 2> /dev/null | head -n 1) || true
   if [ -z "$calibration_window" ]; then

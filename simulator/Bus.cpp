@@ -1,6 +1,7 @@
 #include "simulator/Bus.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -68,6 +69,12 @@ bool IsRegistration(uint16_t ordinal) {
 
 // Control::PanelFault's arguments: controller, kind, a, b and an optional reading.
 bool PanelFaultOf(const Request& request, PanelFault& fault, std::string& why) {
+    for (size_t i : {2, 3}) {
+        if (Arg(request, i) < INT_MIN || Arg(request, i) > INT_MAX) {
+            why = "a number beyond any panel: " + std::to_string(Arg(request, i));
+            return false;
+        }
+    }
     fault = PanelFault{static_cast<PanelFaultKind>(Arg(request, 1)), static_cast<int>(Arg(request, 2)),
                        static_cast<int>(Arg(request, 3)), std::nullopt};
     if (request.args.size() <= 4) return true;
@@ -336,8 +343,12 @@ Reply CSimBus::Control(const Request& request) {
             PanelFault fault{};
             std::string why;
             if (!PanelFaultOf(request, fault, why)) return Reply::Fail(why);
-            if (!controller.Panel().AddFault(fault)) return Reply::Fail("unknown panel fault, or a reading it does not take");
-            return Reply::Ok();
+            std::string said;
+            if (!controller.Panel().AddFault(fault, said)) return Reply::Fail(said);
+            Reply reply = Reply::Ok();
+            said += "\n";
+            reply.data.assign(said.begin(), said.end());
+            return reply;
         });
     case Control::UpdateRecord:
         return ForController(request, [&](int, CSimController& controller) {

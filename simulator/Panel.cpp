@@ -1,6 +1,7 @@
 #include "simulator/Panel.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace sim {
 namespace {
@@ -18,35 +19,116 @@ constexpr int16_t kApartStray = 190;
 constexpr int16_t kOutOfBandStray = 230;
 constexpr uint16_t kFlag = 0x8000;
 
+// "Rx[04]": a label of the calibration tool's log.
+std::string Label(const char* axis, int number) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%s[%02d]", axis, number);
+    return text;
+}
+
 bool Has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
 }  // namespace
 
-bool CPanel::AddFault(const PanelFault& fault) {
+bool CPanel::AddFault(const PanelFault& fault, std::string& text) {
     bool takesReading = fault.kind == PanelFaultKind::Pair || fault.kind == PanelFaultKind::Cell;
-    if (fault.reading && !takesReading) return false;
-    int a = fault.a, count = std::max(fault.a, 0);
+    if (fault.reading && !takesReading) {
+        text = "only a pair and a cell take a reading";
+        return false;
+    }
+    if (!InsidePanel(fault, text)) return false;
+    const int index = fault.a - 1;  // counted from 0 inside the panel
+    const int count = std::max(fault.a, 0);
     Course& shortCourse = courses[static_cast<int>(PanelTest::Short)];
     Course& mutualCourse = courses[static_cast<int>(PanelTest::Mutual)];
+    int16_t reading = 0;
     switch (fault.kind) {
-    case PanelFaultKind::Pair: pairs[a] = fault.reading.value_or(kShortedValue); return true;
-    case PanelFaultKind::Cell: cells[{a, fault.b}] = fault.reading.value_or(kOutOfBandValue); return true;
-    case PanelFaultKind::NoisyRow: noisyRows.push_back(a); return true;
-    case PanelFaultKind::StrayOutOfBand: strayRows.push_back(a); return true;
-    case PanelFaultKind::StraySpread: spreadRows.push_back(a); return true;
-    case PanelFaultKind::OpenRow: openRows.push_back(a); return true;
-    case PanelFaultKind::OpenColumn: openColumns.push_back(a); return true;
-    case PanelFaultKind::MissingCells: missingCells = count; return true;
-    case PanelFaultKind::NoChannels: noChannels = true; return true;
-    case PanelFaultKind::NoShortRecords: noShortRecords = true; return true;
-    case PanelFaultKind::RefuseShort: shortCourse.refuse = count; return true;
-    case PanelFaultKind::RefuseMutual: mutualCourse.refuse = count; return true;
-    case PanelFaultKind::NoDoneShort: shortCourse.noDone = count; return true;
-    case PanelFaultKind::NoDoneMutual: mutualCourse.noDone = count; return true;
-    case PanelFaultKind::UnplugMidShort: shortCourse.unplugMid = true; return true;
-    case PanelFaultKind::UnplugMidMutual: mutualCourse.unplugMid = true; return true;
+    case PanelFaultKind::Pair: reading = pairs[index] = fault.reading.value_or(kShortedValue); break;
+    case PanelFaultKind::Cell: reading = cells[{index, fault.b - 1}] = fault.reading.value_or(kOutOfBandValue); break;
+    case PanelFaultKind::NoisyRow: noisyRows.push_back(index); break;
+    case PanelFaultKind::StrayOutOfBand: strayRows.push_back(index); break;
+    case PanelFaultKind::StraySpread: spreadRows.push_back(index); break;
+    case PanelFaultKind::OpenRow: openRows.push_back(index); break;
+    case PanelFaultKind::OpenColumn: openColumns.push_back(index); break;
+    case PanelFaultKind::MissingCells: missingCells = count; break;
+    case PanelFaultKind::NoChannels: noChannels = true; break;
+    case PanelFaultKind::NoShortRecords: noShortRecords = true; break;
+    case PanelFaultKind::RefuseShort: shortCourse.refuse = count; break;
+    case PanelFaultKind::RefuseMutual: mutualCourse.refuse = count; break;
+    case PanelFaultKind::NoDoneShort: shortCourse.noDone = count; break;
+    case PanelFaultKind::NoDoneMutual: mutualCourse.noDone = count; break;
+    case PanelFaultKind::UnplugMidShort: shortCourse.unplugMid = true; break;
+    case PanelFaultKind::UnplugMidMutual: mutualCourse.unplugMid = true; break;
+    default:
+        text = "no panel fault has kind " + std::to_string(static_cast<int>(fault.kind));
+        return false;
     }
-    return false;
+    text = Describe(fault, reading);
+    return true;
+}
+
+std::string CPanel::RowLabel(int row) const { return Label(columns > rows ? "Rx" : "Tx", row); }
+
+std::string CPanel::ColumnLabel(int column) const { return Label(columns > rows ? "Tx" : "Rx", column); }
+
+std::string CPanel::SizeText() const {
+    return "the panel has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows";
+}
+
+bool CPanel::InsidePanel(const PanelFault& fault, std::string& text) const {
+    auto within = [&](const char* what, int number, int last) {
+        if (number >= 1 && number <= last) return true;
+        text = std::string(what) + " " + std::to_string(number) + " is outside the panel: " + SizeText() + ", " +
+               what + "s 1 to " + std::to_string(last);
+        return false;
+    };
+    using K = PanelFaultKind;
+    switch (fault.kind) {
+    case K::Pair: return within("pair", fault.a, columns + rows - 1);
+    case K::Cell: return within("row", fault.a, rows) && within("column", fault.b, columns);
+    case K::NoisyRow:
+    case K::StrayOutOfBand:
+    case K::StraySpread:
+    case K::OpenRow: return within("row", fault.a, rows);
+    case K::OpenColumn: return within("column", fault.a, columns);
+    case K::MissingCells: {
+        // Each row sends its channels, the system stray and the IC stray.
+        const int results = rows * (columns + 2);
+        if (fault.a <= results) return true;
+        text = "the mutual test has no " + std::to_string(fault.a) + " results to leave out: " + SizeText() +
+               ", " + std::to_string(results) + " results with the strays";
+        return false;
+    }
+    default: return true;
+    }
+}
+
+std::string CPanel::Describe(const PanelFault& fault, int16_t reading) const {
+    const std::string a = std::to_string(fault.a);
+    const char* test = "short";
+    using K = PanelFaultKind;
+    switch (fault.kind) {
+    case K::Pair: return "pair Tx," + a + ",Tx," + std::to_string(fault.a + 1) + " reads " + std::to_string(reading);
+    case K::Cell: return "cell " + RowLabel(fault.a) + " " + ColumnLabel(fault.b) + " reads " + std::to_string(reading);
+    case K::NoisyRow: return "row " + RowLabel(fault.a) + " is noisy: its mutual values swing 30 either side";
+    case K::StrayOutOfBand: return "the IC stray of row " + RowLabel(fault.a) + " reads " + std::to_string(kOutOfBandStray);
+    case K::StraySpread:
+        return "the IC stray of row " + RowLabel(fault.a) + " reads " + std::to_string(kApartStray) +
+               ", apart from the other rows";
+    case K::OpenRow: return "row " + RowLabel(fault.a) + " is open: its mutual values read " + std::to_string(kOpenValue);
+    case K::OpenColumn:
+        return "column " + ColumnLabel(fault.a) + " is open: its mutual values read " + std::to_string(kOpenValue);
+    case K::MissingCells: return "the mutual test leaves out its first " + a + " results";
+    case K::NoChannels: return "the channel counts read 0";
+    case K::NoShortRecords: return "the short test reports no records";
+    case K::RefuseMutual: test = "mutual"; [[fallthrough]];
+    case K::RefuseShort: return "the next " + a + " starts of the " + test + " test are refused";
+    case K::NoDoneMutual: test = "mutual"; [[fallthrough]];
+    case K::NoDoneShort: return "the next " + a + " " + test + " tests send no done event";
+    case K::UnplugMidMutual: test = "mutual"; [[fallthrough]];
+    case K::UnplugMidShort: return "the next " + std::string(test) + " test unplugs the controller halfway through its records";
+    }
+    return "";
 }
 
 void CPanel::ClearFaults() { *this = CPanel(rows, columns); }
@@ -54,12 +136,14 @@ void CPanel::ClearFaults() { *this = CPanel(rows, columns); }
 std::string CPanel::FaultText() const {
     std::string text;
     auto add = [&text](const std::string& item) { text += (text.empty() ? "" : " ") + item; };
+    // Counted from 1, as the commands take them.
     auto list = [&add](const char* name, const std::vector<int>& values) {
-        for (int v : values) add(std::string(name) + "=" + std::to_string(v));
+        for (int v : values) add(std::string(name) + "=" + std::to_string(v + 1));
     };
-    for (const auto& [pair, reading] : pairs) add("pair=" + std::to_string(pair) + ":" + std::to_string(reading));
+    for (const auto& [pair, reading] : pairs) add("pair=" + std::to_string(pair + 1) + ":" + std::to_string(reading));
     for (const auto& [cell, reading] : cells)
-        add("cell=" + std::to_string(cell.first) + ":" + std::to_string(cell.second) + ":" + std::to_string(reading));
+        add("cell=" + std::to_string(cell.first + 1) + ":" + std::to_string(cell.second + 1) + ":" +
+            std::to_string(reading));
     list("noisy", noisyRows);
     list("stray", strayRows);
     list("spread", spreadRows);

@@ -13,6 +13,8 @@
 
 namespace sim {
 
+// Channels, pairs, rows and columns are counted from 1, as the calibration tool's CSV log
+// counts them: pair 5 is "Tx,5,Tx,6", cell (4, 8) is the log's row 04 and column 08.
 enum class PanelFaultKind : int {
     Pair = 1,              // a: first channel of a short-test pair; reading: 180 (shorted) unless given
     Cell = 2,              // a: row, b: column; reading: 250 (above the band) unless given
@@ -60,8 +62,10 @@ public:
     int Rows() const { return noChannels ? 0 : rows; }
     int Columns() const { return noChannels ? 0 : columns; }
 
-    // False for an unknown kind or a reading given to a kind that takes none.
-    bool AddFault(const PanelFault& fault);
+    // False, with the reason in `text`, for an unknown kind, a reading given to a kind that
+    // takes none, or a channel, pair, row or column outside the panel (the reason gives
+    // its size). Otherwise `text` says what was set.
+    bool AddFault(const PanelFault& fault, std::string& text);
     void ClearFaults();
     std::string FaultText() const;
 
@@ -76,6 +80,15 @@ private:
         int noDone = 0;
         bool unplugMid = false;
     };
+
+    // The log's labels: rows "Rx[04]" and columns "Tx[08]" on a wide panel, the other way round otherwise.
+    std::string RowLabel(int row) const;
+    std::string ColumnLabel(int column) const;
+    std::string SizeText() const;
+    // Checks the fault's numbers against the panel; `text` says what is wrong.
+    bool InsidePanel(const PanelFault& fault, std::string& text) const;
+    // What a fault that was set does, in the log's labels.
+    std::string Describe(const PanelFault& fault, int16_t reading) const;
 
     int16_t Noise(int a, int b, int spread) const;
     std::vector<PanelResult> ShortResults() const;

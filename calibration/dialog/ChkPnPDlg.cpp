@@ -116,6 +116,9 @@ void CZORV_ChkPnPDlg::OnRun() {
     run.shortRetries = run.mutualRetries = kAttempts;
     run.shortLimit = kShortLimit;
     run.shortDone = run.mutualDone = false;
+    run.refusedStarts = 0;
+    run.awaitingResults = false;
+    run.runInProgress = true;
     EnableControl(kRunButton, false);
     platform::MessageBox(this, "Please DO NOT touch while Hardware Cailabration is running!!", kCaption,
                          platform::BoxIcon::Exclamation);
@@ -129,6 +132,8 @@ void CZORV_ChkPnPDlg::OnTimer(uint32_t timerId) {
         DrawStatusPanel();
     } else if (timerId == kAttemptTimer) {
         OnAttemptTimer();
+    } else if (timerId == kResultTimer) {
+        OnResultSilence();
     } else if (timerId == kCountdownTimer) {
         if (run.countdown > 1) {
             --run.countdown;

@@ -47,7 +47,8 @@ public:
     void UnregisterCallbacks();
     intptr_t OnZOVA(uintptr_t wParam, const uint8_t* report);
     intptr_t OnDeviceChange(uintptr_t event, const platform::HandleNoticeRecord* notice);
-    // The controller is gone (lost-link report or removal): close it and end the run.
+    // The controller is gone (lost-link report or removal): close it, and end the run
+    // as lost if one is going on. A run that has been judged keeps its verdict.
     void OnDeviceLost();
     // Closes the controller, its removal notices first.
     void CloseDevice();
@@ -65,6 +66,13 @@ public:
     void OnAttemptTimer();
     void StartShortAttempt();
     void StartMutualAttempt();
+    // The controller accepted an attempt's start: its results count, within their bound.
+    void AwaitResults();
+    // A start refused, or channel counts unusable: tried again, up to kStartRefusalLimit.
+    void StartRefused(const std::string& reason);
+    void OnResultSilence();
+    // Ends the current attempt as a failure whose section says `reason`; retried as any.
+    void FailUnfinishedAttempt(const std::string& reason);
     void FinishRun();
     static void ShortRecordCallback(void* context, void* reserved, const uint8_t* report);
     static void ShortDoneCallback(void* context, void* reserved, const uint8_t* report);
@@ -80,6 +88,8 @@ public:
         int32_t next;
         const char* name;
     };
+    static constexpr TestSteps kShortSteps{StateShortTest, StateMutualTest, "Test1"};
+    static constexpr TestSteps kMutualSteps{StateMutualTest, StatePassed, "Test2"};
     void ConcludeAttempt(int32_t failCount, int32_t& retries, const TestSteps& test);
 
     // ---- Test log (TestLogWriter.cpp) ----

@@ -29,6 +29,15 @@ constexpr uint32_t kCountdownMs = 1000;
 constexpr int32_t kCountdownSeconds = 3;
 constexpr uint32_t kAttemptTimer = 2;    // the pause before each test attempt
 constexpr uint32_t kAttemptPauseMs = 500;
+// A test sends its results back to back, one report per USB interval (1 ms): the largest
+// grid, 89 rows of 86 channels and two strays, is some 7800 reports, under 8 s in all,
+// and no healthy controller pauses between two of them. Ten seconds without a result or
+// the test's end means the end will not come.
+constexpr uint32_t kResultTimer = 3;
+constexpr uint32_t kResultSilenceMs = 10000;
+// A controller busy after its calibration refuses a start, or reports no channels, for a
+// moment; ten starts in a row (some 5 s with their pauses) is no longer a moment.
+constexpr int32_t kStartRefusalLimit = 10;
 
 constexpr uint32_t kAboutCommand = 0x10;   // the system-menu entry
 

@@ -113,12 +113,23 @@ intptr_t CZORV_ChkPnPDlg::OnDeviceChange(uintptr_t event, const platform::Handle
 }
 
 void CZORV_ChkPnPDlg::OnDeviceLost() {
+    UnregisterCallbacks();
     CloseDevice();
-    // A run that has ended keeps no countdown going: no firmware check may start after it.
-    StopTimer(kCountdownTimer);
-    StopTimer(kAttemptTimer);
-    SetState(StateDeviceLost, "Device Lost!");
-    PostStep();
+    if (RunGoingOn(run.state)) {
+        // No countdown, pause or wait of the lost run may go on to a step of its own.
+        StopTimer(kCountdownTimer);
+        StopTimer(kAttemptTimer);
+        StopTimer(kResultTimer);
+        run.awaitingResults = false;
+        SetState(StateDeviceLost, "Device Lost!");
+        PostStep();
+    } else if (run.state == StateReady) {
+        // Nothing to judge yet; a run finds the controller again when it is back.
+        SetState(StateReady, "Device Lost!");
+    } else {
+        // A judged run keeps its verdict and its one record; no link stays no link.
+        platform::DebugOutput("Controller lost after the run; the verdict stands\r\n");
+    }
 }
 
 }  // namespace calibration

@@ -1,6 +1,7 @@
 // The run's steps after the firmware check: calibration, the two tests, the end of a run.
 #include "calibration/dialog/ChkPnPDlg.h"
 #include "calibration/dialog/ChkPnPDlgIds.h"
+#include "calibration/run/TestLog.h"
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
 #include "platform/Prompter.h"
@@ -56,10 +57,11 @@ void CZORV_ChkPnPDlg::OnAttemptTimer() {
 void CZORV_ChkPnPDlg::StartShortAttempt() {
     run.shortRecords.clear();
     run.statusText = "Test1 Testing";
-    // A refused start is tried again after another pause.
-    if (!device::DevStartShortTest(deviceHandle, 1, static_cast<uint16_t>(run.shortLimit),
-                                   static_cast<uint16_t>(run.shortLimit), 0, 0))
-        PostStep();
+    if (device::DevStartShortTest(deviceHandle, 1, static_cast<uint16_t>(run.shortLimit),
+                                  static_cast<uint16_t>(run.shortLimit), 0, 0))
+        AwaitResults();
+    else
+        StartRefused("the controller refused to start the test");
 }
 
 void CZORV_ChkPnPDlg::StartMutualAttempt() {
@@ -71,15 +73,62 @@ void CZORV_ChkPnPDlg::StartMutualAttempt() {
     device::DevGetSetOption(deviceHandle, &option);
     if (!device::DevQueryMutualChannelCount(deviceHandle, &run.rowCount, &run.columnCount) ||
         !UsableCounts(run.rowCount, run.columnCount)) {
-        PostStep();
+        StartRefused("the controller reported no usable channel counts (last " + std::to_string(run.columnCount) +
+                     " x " + std::to_string(run.rowCount) + ", columns x rows)");
         return;
     }
     run.wideLayout = run.columnCount > run.rowCount;
-    if (!device::DevStartMutualTest(deviceHandle, 1, 0, 0)) PostStep();
+    if (device::DevStartMutualTest(deviceHandle, 1, 0, 0))
+        AwaitResults();
+    else
+        StartRefused("the controller refused to start the test");
+}
+
+void CZORV_ChkPnPDlg::AwaitResults() {
+    run.refusedStarts = 0;
+    run.awaitingResults = true;
+    StartTimer(kResultTimer, kResultSilenceMs);
+}
+
+void CZORV_ChkPnPDlg::StartRefused(const std::string& reason) {
+    if (++run.refusedStarts < kStartRefusalLimit) {
+        PostStep();  // the attempt starts again after another pause
+        return;
+    }
+    FailUnfinishedAttempt(reason + " " + std::to_string(run.refusedStarts) + " times in a row");
+}
+
+void CZORV_ChkPnPDlg::OnResultSilence() {
+    StopTimer(kResultTimer);
+    if (!run.awaitingResults) return;
+    const size_t received = run.state == StateShortTest ? run.shortRecords.size() : run.mutualRecords.size();
+    FailUnfinishedAttempt("the test did not end within " + std::to_string(kResultSilenceMs / 1000) +
+                          " s of its start or its last result (" + std::to_string(received) + " results received)");
+}
+
+void CZORV_ChkPnPDlg::FailUnfinishedAttempt(const std::string& reason) {
+    platform::DebugOutput("Attempt not finished: " + reason + "\r\n");
+    if (run.state == StateShortTest) {
+        run.shortLogText = NotAnalysedLine(reason);
+        run.shortFailCount = 1;
+        run.shortDone = true;
+        ConcludeAttempt(run.shortFailCount, run.shortRetries, kShortSteps);
+    } else if (run.state == StateMutualTest) {
+        run.mutualLogText = NotAnalysedSection(reason);
+        run.mutualFailCount = 1;
+        run.mutualDone = true;
+        ConcludeAttempt(run.mutualFailCount, run.mutualRetries, kMutualSteps);
+    }
 }
 
 // The record is written before any box, so a station switched off at the box keeps it.
+// Whatever is still queued for the run (a step, a loss during the box) finds it ended.
 void CZORV_ChkPnPDlg::FinishRun() {
+    if (!run.runInProgress) return;
+    run.runInProgress = false;
+    run.awaitingResults = false;
+    StopTimer(kAttemptTimer);
+    StopTimer(kResultTimer);
     const int32_t state = run.state;
     if (deviceHandle && (state == StatePassed || state == StateFailed)) device::DevResetFirmware(deviceHandle);
     WriteTestLog();

@@ -24,6 +24,12 @@ enum State : int32_t {
     StateCheckFirmware = 10, // the countdown ended
 };
 
+// The states of a run that has not yet been judged: a lost controller ends it as lost.
+constexpr bool RunGoingOn(int32_t state) {
+    return state == StateCountdown || state == StateCheckFirmware || state == StateCalibrate ||
+           state == StateShortTest || state == StateMutualTest;
+}
+
 // One result the library reported for a panel test.
 struct TestRecord {
     uint16_t kind = 0;    // kShortRecord or kMutualRecord
@@ -100,6 +106,9 @@ struct RunData {
     // Run.
     int32_t countdown = 0;
     std::string logPath;  // empty until the first run
+    bool runInProgress = false;   // from the click on Run until the run's end has been done
+    bool awaitingResults = false; // the controller accepted the attempt's start; its results count
+    int32_t refusedStarts = 0;    // starts of the current attempt refused in a row
 };
 
 // Parameter `index` (0x40 to 0xFE) from paramWords.

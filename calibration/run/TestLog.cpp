@@ -58,6 +58,8 @@ private:
     char* end;
 };
 
+constexpr std::string_view kRule = "\r\n------\r\n";
+
 // Bytes below 0x20 and 0x7F would split or garble the record's lines.
 std::string Printable(std::string text) {
     for (char& c : text) {
@@ -109,16 +111,20 @@ std::string LogFileName(const platform::LocalTime& time) {
     return name;
 }
 
+std::string NotAnalysedLine(const std::string& reason) { return "Not analysed: " + reason + "\r\n"; }
+
+std::string NotAnalysedSection(const std::string& reason) {
+    return std::string(kRule) + NotAnalysedLine(reason) + "\r\n------\r\n\r\n";
+}
+
 std::string RenderMutualSection(const RunData& run) {
-    static constexpr std::string_view kRule = "\r\n------\r\n";
     if (!MutualCountsSupported(run)) {
         // Nothing of the grid is read: the counts do not fit it, or no row is analysed.
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "Not analysed: channel counts %d x %d (columns x rows); supported are 1 to %d columns and 2 "
-                      "to %d rows\r\n",
+        char reason[128];
+        std::snprintf(reason, sizeof reason,
+                      "channel counts %d x %d (columns x rows); supported are 1 to %d columns and 2 to %d rows",
                       run.columnCount, run.rowCount, kMaxColumns, kMaxRows);
-        return std::string(kRule) + line + "\r\n------\r\n\r\n";
+        return NotAnalysedSection(reason);
     }
 
     const int n = run.columnCount;

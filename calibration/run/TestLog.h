@@ -10,6 +10,11 @@ namespace calibration {
 // "TervexHWCalibration-YYYYMMDD-hhmmss.csv" for the local time of the click on Run.
 std::string LogFileName(const platform::LocalTime& time);
 
+// A test section's line for an attempt that ended without results to judge, and the
+// mutual section that holds it: "Not analysed: " and the reason.
+std::string NotAnalysedLine(const std::string& reason);
+std::string NotAnalysedSection(const std::string& reason);
+
 // The mutual section as it goes into the log, from the grid and marks of the analysis.
 std::string RenderMutualSection(const RunData& run);
 

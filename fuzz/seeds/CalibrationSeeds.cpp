@@ -1,4 +1,6 @@
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "calibration/run/Limits.h"
 #include "calibration/run/MutualAnalysis.h"
@@ -23,11 +25,11 @@ struct PanelCase {
 const PanelCase kCases[] = {
     {"wide-pass", 5, 8, std::nullopt},
     {"narrow-pass", 6, 4, std::nullopt},
-    {"cell-fault", 5, 8, sim::PanelFault{sim::PanelFaultKind::Cell, 2, 3, std::nullopt}},
-    {"noisy-row", 5, 8, sim::PanelFault{sim::PanelFaultKind::NoisyRow, 1, 0, std::nullopt}},
-    {"stray-spread", 5, 8, sim::PanelFault{sim::PanelFaultKind::StraySpread, 3, 0, std::nullopt}},
+    {"cell-fault", 5, 8, sim::PanelFault{sim::PanelFaultKind::Cell, 3, 4, std::nullopt}},
+    {"noisy-row", 5, 8, sim::PanelFault{sim::PanelFaultKind::NoisyRow, 2, 0, std::nullopt}},
+    {"stray-spread", 5, 8, sim::PanelFault{sim::PanelFaultKind::StraySpread, 4, 0, std::nullopt}},
     {"missing-cells", 4, 6, sim::PanelFault{sim::PanelFaultKind::MissingCells, 5, 0, std::nullopt}},
-    {"shorted-pair", 5, 8, sim::PanelFault{sim::PanelFaultKind::Pair, 2, 0, std::nullopt}},
+    {"shorted-pair", 5, 8, sim::PanelFault{sim::PanelFaultKind::Pair, 3, 0, std::nullopt}},
 };
 
 constexpr MutualSetting Setting(int rows, int columns)
@@ -94,8 +96,9 @@ void WriteCalibrationSeeds(const std::filesystem::path& corpus)
     std::string everyRecord;
     for (const PanelCase& panelCase : kCases) {
         sim::CPanel panel(panelCase.rows, panelCase.columns);
-        if (panelCase.fault)
-            panel.AddFault(*panelCase.fault);
+        std::string said;
+        if (panelCase.fault && !panel.AddFault(*panelCase.fault, said))
+            throw std::runtime_error("seed " + std::string(panelCase.name) + ": " + said);
         const MutualSetting setting = Setting(panelCase.rows, panelCase.columns);
         const std::vector<Report> shortReports = Reports(panel, sim::PanelTest::Short);
         const std::vector<Report> mutualReports = Reports(panel, sim::PanelTest::Mutual);

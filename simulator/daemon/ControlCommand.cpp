@@ -20,7 +20,7 @@ bool Number(const std::string& text, long& value) {
 struct PanelSyntax {
     const char* word;
     std::vector<std::pair<std::string, PanelFaultKind>> kinds;  // picked by a CHOICE word when there are two
-    int indexes;                                                // non-negative numbers: a, then b
+    int indexes;                                                // numbers of 1 or more: a, then b
     enum Tail { None, Reading, OptionalReading, OptionalCount } tail = None;
 };
 
@@ -72,7 +72,7 @@ bool PanelArguments(int controller, const std::vector<std::string>& words, std::
     long n = 0;
     for (int i = 0; i < syntax->indexes; ++i) {
         const std::string* index = next();
-        if (!index || !ParseCount(*index, n)) return bad("expected a number of 0 or more");
+        if (!index || !ParseCount(*index, n) || n < 1) return bad("expected a number of 1 or more");
         args[2 + i] = n;
     }
     const std::string* tail = next();

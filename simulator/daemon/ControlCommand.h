@@ -1,6 +1,7 @@
 #pragma once
 // The control commands of tervex-ctlsim as requests to a running simulator: the words
-// after the options (for example "panel cell 3 7 216") become one control request.
+// after the options (for example "panel cell 4 8 216") become one control request. The
+// panel's channels, pairs, rows and columns count from 1, as the calibration log does.
 #include <string>
 #include <vector>
 

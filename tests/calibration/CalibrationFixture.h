@@ -153,4 +153,31 @@ protected:
     std::string debug;
 };
 
+// A station ready for runs: an accepted controller and an update tool copy that passes.
+class ReadyStationTest : public CalibrationTest {
+protected:
+    ReadyStationTest() {
+        bus.AddController(Controller());
+        PlaceUpdateTool(1);
+    }
+
+    // Clicks Run; once `moment` holds the panel is healthy again, and the run goes to its end.
+    void RunHealedWhen(const std::function<bool()>& moment) {
+        ASSERT_TRUE(dialog->Click(kRunButton));
+        ASSERT_TRUE(RunUntil(moment, 60000));
+        Control(sim::Control::Clear);
+        ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+    }
+
+    // A shorted pair fails the run; its end-of-run box is answered `answerMs` after it
+    // opens. Returns when it opens: the countdown, then three short attempts after their pauses.
+    uint64_t ShortedPairRunWithSlowBox(uint64_t answerMs) {
+        PanelFault(sim::PanelFaultKind::Pair, 5);
+        Start();
+        backend.ScriptedPrompter().Script({});
+        backend.ScriptedPrompter().Script({platform::IDOK, {}, 0, answerMs});
+        return backend.VirtualClock().NowMs() + 4500;
+    }
+};
+
 }  // namespace calibrationtest

@@ -1,5 +1,6 @@
 // Whole runs on virtual time: calibration, both tests with their retries, the verdict,
 // the end of a run and its record in the CSV log.
+#include "device/CtlBridge.h"
 #include "tests/calibration/CalibrationFixture.h"
 
 namespace calibrationtest {
@@ -16,13 +17,7 @@ int Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-class RunTest : public CalibrationTest {
-protected:
-    RunTest() {
-        bus.AddController(Controller());
-        PlaceUpdateTool(1);
-    }
-};
+class RunTest : public ReadyStationTest {};
 
 TEST_F(RunTest, HealthyPanelPasses) {
     Start();
@@ -53,7 +48,7 @@ TEST_F(RunTest, HealthyPanelPasses) {
 
 // A shorted pair fails every attempt: two retries, then FAIL without a mutual test.
 TEST_F(RunTest, ShortedPairFailsAfterThreeAttempts) {
-    PanelFault(PanelFaultKind::Pair, 4);
+    PanelFault(PanelFaultKind::Pair, 5);
     Start();
     RunToEnd();
     EXPECT_EQ(dialog->run.state, StateFailed);
@@ -71,12 +66,9 @@ TEST_F(RunTest, ShortedPairFailsAfterThreeAttempts) {
 
 // A pass on the third attempt goes on to the mutual test as if the first had passed.
 TEST_F(RunTest, ShortPassOnTheThirdAttemptContinues) {
-    PanelFault(PanelFaultKind::Pair, 4);
+    PanelFault(PanelFaultKind::Pair, 5);
     Start();
-    ASSERT_TRUE(dialog->Click(kRunButton));
-    ASSERT_TRUE(RunUntil([&] { return dialog->run.shortRetries == 1; }, 60000));
-    Control(sim::Control::Clear);
-    ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+    RunHealedWhen([&] { return dialog->run.shortRetries == 1; });
     EXPECT_EQ(dialog->run.state, StatePassed);
     EXPECT_EQ(StepCount("State 6: Test1 Retry"), 2);
     EXPECT_NE(LogText().find("Test1 Log,Pass\r\n"), std::string::npos);
@@ -92,7 +84,7 @@ TEST_F(RunTest, ShortTestWithoutRecordsFails) {
 }
 
 TEST_F(RunTest, CellOutOfBandFailsTheMutualTest) {
-    PanelFault(PanelFaultKind::Cell, 3, 10);
+    PanelFault(PanelFaultKind::Cell, 4, 11);
     Start();
     RunToEnd();
     EXPECT_EQ(dialog->run.state, StateFailed);
@@ -109,6 +101,106 @@ TEST_F(RunTest, CellOutOfBandFailsTheMutualTest) {
     EXPECT_EQ(Count(line, "*250"), 1) << line;
     EXPECT_EQ(Count(log, "*"), 1);
 }
+
+// A failed Test2 attempt is judged on its own records, and so is the next one.
+TEST_F(RunTest, Test2PassOnTheSecondAttemptAfterAFailedFirst) {
+    PanelFault(PanelFaultKind::Cell, 4, 11);
+    Start();
+    RunHealedWhen([&] { return dialog->run.mutualRetries == 2; });
+    EXPECT_EQ(dialog->run.state, StatePassed);
+    EXPECT_EQ(StepCount("State 7: Test2 Retry"), 1);
+    EXPECT_EQ(Count(Debug(), "MutualDoneCallback()\r\n"), 2);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Test2 Log,Pass\r\n"), std::string::npos);
+    EXPECT_EQ(log.find('*'), std::string::npos);
+}
+
+// A controller that refuses a few starts is asked again; the run then goes as any other.
+TEST_F(RunTest, RefusedStartsFollowedByANormalRun) {
+    PanelFault(PanelFaultKind::RefuseShort, 3);
+    PanelFault(PanelFaultKind::RefuseMutual, 3);
+    Start();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, StatePassed);
+    EXPECT_EQ(StepCount("State 6: Test1 Retry") + StepCount("State 7: Test2 Retry"), 0);
+    EXPECT_EQ(Count(Debug(), "ShortDoneCallback()\r\n"), 1);
+    EXPECT_EQ(Count(Debug(), "MutualDoneCallback()\r\n"), 1);
+    EXPECT_EQ(LogText().find("Not analysed"), std::string::npos);
+}
+
+// Each run has its own three attempts of each test.
+TEST_F(RunTest, SecondRunInTheSameWindowGetsItsThreeAttemptsAgain) {
+    PanelFault(PanelFaultKind::Pair, 5);
+    Start();
+    RunToEnd();
+    RunToEnd();
+    EXPECT_EQ(dialog->run.statusText, "Test1 Fail");
+    EXPECT_EQ(StepCount("State 6: Test1 Retry"), 4);
+    EXPECT_EQ(Count(Debug(), "ShortDoneCallback()\r\n"), 6);
+    EXPECT_EQ(Count(LogText(), "Test1 Log,Fail\r\n"), 2);
+}
+
+// Only the whole lost-link pattern ends a run: a report one byte away from it is ignored.
+TEST_F(RunTest, ReportOneByteAwayFromTheLostLinkLeavesTheRunAlone) {
+    PanelFault(PanelFaultKind::RefuseShort, 3);
+    Start();
+    ASSERT_TRUE(dialog->Click(kRunButton));
+    ASSERT_TRUE(RunUntil([&] { return dialog->run.state == StateShortTest; }, 10000));
+    const std::pair<int, uint8_t> changes[] = {{1, 3}, {1, 0}, {3, 0x71}, {3, 0x60}, {4, 2}, {4, 0x13}};
+    for (const auto& [at, value] : changes) {
+        std::array<uint8_t, 64> report{};
+        report[1] = 2;
+        report[2] = 0x3B;
+        report[3] = 0x70;
+        report[4] = 3;
+        report[at] = value;
+        dialog->OnZOVA(0, report.data());
+    }
+    ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+    EXPECT_EQ(dialog->run.state, StatePassed);
+    EXPECT_NE(dialog->deviceHandle, 0u);
+}
+
+struct LayoutCase {
+    const char* name;
+    int columns, rows;
+    const char* firstRow;      // label of the first logged row
+    const char* firstColumn;   // label of the first channel column in the header
+    int32_t state;             // the IC stray about 70 apart: within 0xB6's 100, beyond the row-sum limit 64
+};
+
+class LayoutTest : public CalibrationTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+// The layout follows the channel counts the controller reports: only a panel with more
+// columns than rows is wide, and only a wide panel takes its spread limit from 0xB6.
+TEST_P(LayoutTest, LabelsAndSpreadLimitFollowTheChannelCounts) {
+    sim::ControllerSpec spec = Controller();
+    spec.columns = GetParam().columns;
+    spec.rows = GetParam().rows;
+    bus.AddController(spec);
+    PlaceUpdateTool(1);
+    PanelFault(PanelFaultKind::StraySpread, 5);
+    Start();
+    // The wide panel's spread limit goes to 100, a valid parameter block the firmware reset keeps.
+    uint16_t word = 0, check = 0;
+    ASSERT_TRUE(device::DevGetParameter(dialog->deviceHandle, 0xB6, &word));
+    ASSERT_TRUE(device::DevGetParameter(dialog->deviceHandle, kChecksumParameter, &check));
+    const uint16_t wider = static_cast<uint16_t>(100 << 8 | (word & 0xFF));
+    ASSERT_TRUE(device::DevSetParameter(dialog->deviceHandle, 0xB6, wider));
+    ASSERT_TRUE(device::DevSetParameter(dialog->deviceHandle, kChecksumParameter, static_cast<uint16_t>(check - word + wider)));
+    RunToEnd();
+    EXPECT_EQ(dialog->run.state, GetParam().state);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("------\r\n" + std::string(GetParam().firstRow) + ","), std::string::npos);
+    EXPECT_NE(log.find("\r\n," + std::string(GetParam().firstColumn) + ","), std::string::npos);
+    EXPECT_EQ(log.find("IC Stray (") != std::string::npos, GetParam().state == StateFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, LayoutTest,
+                         ::testing::Values(LayoutCase{"wide", 64, 36, "Rx[01]", "Tx[01]", StatePassed},
+                                           LayoutCase{"tall", 36, 64, "Tx[01]", "Rx[01]", StateFailed},
+                                           LayoutCase{"square", 36, 36, "Tx[01]", "Rx[01]", StateFailed}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MutualFault {
     const char* name;
@@ -134,11 +226,11 @@ TEST_P(MutualFaultTest, FailsTest2WithItsMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, MutualFaultTest,
-    ::testing::Values(MutualFault{"open_row", PanelFaultKind::OpenRow, 2, "\r\nRx[03],*10,*10,"},
-                      MutualFault{"open_column", PanelFaultKind::OpenColumn, 5, ",*10 ("},
-                      MutualFault{"noisy_row", PanelFaultKind::NoisyRow, 5, "\r\nRx[06] ("},
-                      MutualFault{"stray_out_of_band", PanelFaultKind::StrayOutOfBand, 3, ",*230,\r\nRx[05]"},
-                      MutualFault{"stray_spread", PanelFaultKind::StraySpread, 4, ",IC Stray ("},
+    ::testing::Values(MutualFault{"open_row", PanelFaultKind::OpenRow, 3, "\r\nRx[03],*10,*10,"},
+                      MutualFault{"open_column", PanelFaultKind::OpenColumn, 6, ",*10 ("},
+                      MutualFault{"noisy_row", PanelFaultKind::NoisyRow, 6, "\r\nRx[06] ("},
+                      MutualFault{"stray_out_of_band", PanelFaultKind::StrayOutOfBand, 4, ",*230,\r\nRx[05]"},
+                      MutualFault{"stray_spread", PanelFaultKind::StraySpread, 5, ",IC Stray ("},
                       MutualFault{"missing_cells", PanelFaultKind::MissingCells, 70, "\r\nRx[01],*00,*00,"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -205,7 +297,7 @@ TEST_F(RunTest, LostControllerEndsTheRun) {
 
 // Lost during a later attempt: the record shows the last finished attempt of each test.
 TEST_F(RunTest, InterruptedRetryLogsTheFinishedAttempt) {
-    PanelFault(PanelFaultKind::Cell, 3, 10);
+    PanelFault(PanelFaultKind::Cell, 4, 11);
     Start();
     ASSERT_TRUE(dialog->Click(kRunButton));
     ASSERT_TRUE(RunUntil([&] { return dialog->run.mutualRetries == 2; }, 60000));
@@ -256,12 +348,7 @@ TEST_F(RunTest, LogThatCannotBeWrittenIsSaidAndTheVerdictStands) {
 
 // The failed run's box waits for a person: its record is on disk before the box opens.
 TEST_F(RunTest, RecordIsWrittenBeforeTheEndOfRunBox) {
-    PanelFault(PanelFaultKind::Pair, 4);
-    Start();
-    backend.ScriptedPrompter().Script({});
-    backend.ScriptedPrompter().Script({platform::IDOK, {}, 0, 1000});
-    // Countdown, then three short attempts, each after its pause: the box opens at +4500 ms.
-    const uint64_t boxOpen = backend.VirtualClock().NowMs() + 4500;
+    const uint64_t boxOpen = ShortedPairRunWithSlowBox(1000);
     bool checked = false;
     backend.At(boxOpen + 500, [&] {
         ASSERT_EQ(Boxes().size(), 2u);

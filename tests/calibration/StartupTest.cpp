@@ -91,6 +91,25 @@ TEST_F(CalibrationTest, FallbackSearchesGoInOrder) {
     EXPECT_NE(std::string(dialog->deviceRecord.devicePath).find("pid_0e01"), std::string::npos);
 }
 
+// 0x0F01 comes last: a controller in its loader is taken only when neither 0x0E01 nor
+// 0x0E02 answers. Of a controller's collections the last one enumerated is kept.
+TEST_F(CalibrationTest, LoaderIdentityIsSearchedAfterTheOthersAndTheLastCollectionWins) {
+    sim::ControllerSpec loader = Controller("R3503-66", "03_T1");
+    loader.bootLoader = true;
+    bus.AddController(loader);
+    sim::ControllerSpec older;
+    older.family = 3100;
+    older.model = "R3503-23";
+    bus.AddController(older);
+    Fault("EnumerateHidDevices", -1);
+    Start();
+    const std::string path = dialog->deviceRecord.devicePath;
+    EXPECT_NE(path.find("pid_0e02&col03#"), std::string::npos) << path;
+    EXPECT_EQ(dialog->deviceRecord.value1, 0x3A7Du);
+    EXPECT_EQ(dialog->deviceRecord.value2, 0x0E02u);
+    EXPECT_EQ(dialog->run.modelText, "R3503-23");
+}
+
 TEST_F(CalibrationTest, LastFallbackFindsAControllerInItsLoader) {
     sim::ControllerSpec loader = Controller("R3503-66", "03_T1");
     loader.bootLoader = true;

@@ -18,14 +18,15 @@ TEST(Checksum, IsTheStartValuePlusEveryWordModulo65536) {
     EXPECT_EQ(ParameterChecksum(words), 0xFF96);
 }
 
-TEST(Checksum, ExactBlockMatchesAndOffByOneDiffers) {
+TEST(Checksum, SumsEveryWordOnceAndAnOffByOneWordDiffers) {
     std::array<uint16_t, kParameterCount> words{};
     for (int i = 0; i < kParameterCount; ++i) words[i] = static_cast<uint16_t>(i * 0x0101 + 0x1234);
-    const uint16_t stored = ParameterChecksum(words);
-    EXPECT_EQ(ParameterChecksum(words), stored);
+    // 0x55 + 0x0101 x (0 + 1 + ... + 190) + 191 x 0x1234 = 5553410, modulo 65536.
+    EXPECT_EQ(ParameterChecksum(words), 0xBD02);
     words[190] = static_cast<uint16_t>(words[190] + 1);
-    EXPECT_NE(ParameterChecksum(words), stored);
-    EXPECT_EQ(ParameterChecksum(words), static_cast<uint16_t>(stored + 1));
+    EXPECT_EQ(ParameterChecksum(words), 0xBD03);
+    words[0] = static_cast<uint16_t>(words[0] - 2);
+    EXPECT_EQ(ParameterChecksum(words), 0xBD01);
 }
 
 struct ToleranceRow {

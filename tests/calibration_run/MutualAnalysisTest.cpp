@@ -237,6 +237,33 @@ TEST(MutualAnalysis, SpreadEqualToTheLimitFailsOnceAndOneLessPasses) {
     }
 }
 
+// Rows that share the highest (or the lowest) IC stray: the first row that reached it is
+// the one starred when the spread fails.
+TEST(MutualAnalysis, SharedExtremeStarsTheFirstRowThatReachedIt) {
+    struct Case {
+        std::array<int, 4> strays;  // rows 0 to 3; the last row is not analysed
+        std::array<bool, 3> starred;
+    } cases[] = {
+        {{110, 150, 150, 0}, {true, true, false}},
+        {{150, 110, 110, 0}, {true, true, false}},
+        {{130, 150, 110, 0}, {false, true, true}},
+        {{150, 150, 110, 0}, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strays[0] << " " << c.strays[1] << " " << c.strays[2]);
+        RunData run = PanelRun(3, 4, {}, 20);  // other layout: spread limit 20
+        for (int r = 0; r < 4; ++r) Report(run, 4, r, c.strays[r]);
+        Analyse(run);
+        ASSERT_TRUE(run.markGrid.spread);
+        EXPECT_EQ(run.mutualFailCount, 1);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(run.markGrid.icStray[r], c.starred[r]) << "row " << r;
+            EXPECT_EQ(RowValues(RowLine(run.mutualLogText, r)).back(),
+                      (c.starred[r] ? "*" : "") + std::to_string(c.strays[r]));
+        }
+    }
+}
+
 // --- Unreported cells -------------------------------------------------------------------------
 
 std::vector<TestRecord> Without(std::vector<TestRecord> records, int column, int row) {

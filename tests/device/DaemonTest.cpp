@@ -117,9 +117,25 @@ TEST_F(DaemonTest, PanelCommandsShapeTheTestsOfTheControllerItOffersLast) {
     DevRegisterShortCallback(handle, &seen, Tally<&Seen::shortRecords>);
     DevRegisterShortDoneCallback(handle, &seen, Tally<&Seen::shortDone>);
 
-    EXPECT_EQ(Ctlsim({"panel", "cell", "3", "7", "216"}).exitCode, 0);
-    EXPECT_EQ(Ctlsim({"panel", "unplugmid", "short"}).exitCode, 0);
-    EXPECT_NE(Status().find("panelfaults: cell=3:7:216 unplugmid-short\n"), std::string::npos) << Status();
+    // Rows and columns count from 1, as the CSV log labels them: row 04, column 08.
+    RunResult cell = Ctlsim({"panel", "cell", "4", "8", "216"});
+    EXPECT_EQ(cell.exitCode, 0);
+    EXPECT_EQ(cell.output, "cell Rx[04] Tx[08] reads 216\n");
+    EXPECT_EQ(Ctlsim({"panel", "unplugmid", "short"}).output,
+              "the next short test unplugs the controller halfway through its records\n");
+    EXPECT_NE(Status().find("panelfaults: cell=4:8:216 unplugmid-short\n"), std::string::npos) << Status();
+    // What cannot show in a test is refused with the panel's size, and nothing is set.
+    const std::pair<std::vector<std::string>, std::string> outside[] = {
+        {{"panel", "short", "999"}, "pair 999 is outside the panel: the panel has 64 columns and 36 rows, pairs 1 to 99"},
+        {{"panel", "cell", "40", "7"}, "row 40 is outside the panel: the panel has 64 columns and 36 rows, rows 1 to 36"},
+        {{"panel", "open", "column", "65"}, "column 65 is outside the panel: the panel has 64 columns and 36 rows, columns 1 to 64"},
+    };
+    for (const auto& [words, message] : outside) {
+        RunResult refused = Ctlsim(words);
+        EXPECT_EQ(refused.exitCode, 1) << message;
+        EXPECT_NE(refused.output.find(message), std::string::npos) << refused.output;
+    }
+    EXPECT_NE(Status().find("panelfaults: cell=4:8:216 unplugmid-short\n"), std::string::npos) << Status();
     RunResult bad = Ctlsim({"panel", "cell", "3", "7", "99999"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("a reading is a number from -32768 to 32767"), std::string::npos) << bad.output;

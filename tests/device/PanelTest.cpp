@@ -14,6 +14,7 @@ namespace {
 
 using namespace device;
 using sim::PanelFaultKind;
+using sim::PanelTest;
 
 // Records and done events of both tests, as the library's thread delivers them.
 struct Heard {
@@ -153,24 +154,24 @@ TEST(PanelFaults, EachShowsInWhatTheCalibrationToolJudges) {
     } cases[] = {
         {"healthy", {}, {}},
         {"healthy, tall", {}, {}, 64, 36},
-        {"shorted pair", Fault(K::Pair, 5), {.shortFailures = 1}},
-        {"pair at the limit", Fault(K::Pair, 5, 0, 2500), {.shortFailures = 1}},
-        {"pair just above the limit", Fault(K::Pair, 5, 0, 2501), {}},
-        {"low pair that is no neighbour", Fault(K::Pair, 63, 0, 100), {}},
+        {"shorted pair", Fault(K::Pair, 6), {.shortFailures = 1}},
+        {"pair at the limit", Fault(K::Pair, 6, 0, 2500), {.shortFailures = 1}},
+        {"pair just above the limit", Fault(K::Pair, 6, 0, 2501), {}},
+        {"low pair that is no neighbour", Fault(K::Pair, 64, 0, 100), {}},
         {"no short records", Fault(K::NoShortRecords), {.shortRecords = 0}},
         // One cell far from its row's average also lifts the row's deviation sum.
-        {"cell above the band", Fault(K::Cell, 3, 7), {.outOfBand = 1, .deviationRows = 1}},
-        {"cell at the top of the band", Fault(K::Cell, 3, 7, 215), {.deviationRows = 1}},
-        {"cell just above the band", Fault(K::Cell, 3, 7, 216), {.outOfBand = 1, .deviationRows = 1}},
-        {"cell just below the band", Fault(K::Cell, 3, 7, 39), {.outOfBand = 1, .deviationRows = 1}},
-        {"cell that deviates within the row-sum limit", Fault(K::Cell, 3, 7, 160), {}},
-        {"cell on the last row, which is not analysed", Fault(K::Cell, 35, 7), {}},
-        {"open row", Fault(K::OpenRow, 4), {.outOfBand = 64}},
-        {"open column", Fault(K::OpenColumn, 9), {.outOfBand = 35, .deviationRows = 35}},
-        {"noisy row", Fault(K::NoisyRow, 2), {.deviationRows = 1}},
-        {"IC stray out of band", Fault(K::StrayOutOfBand, 2), {.strayRows = 1, .spread = true}},
-        {"IC stray spread", Fault(K::StraySpread, 4), {.spread = true}},
-        {"IC stray spread, tall", Fault(K::StraySpread, 4), {.spread = true}, 64, 36},
+        {"cell above the band", Fault(K::Cell, 4, 8), {.outOfBand = 1, .deviationRows = 1}},
+        {"cell at the top of the band", Fault(K::Cell, 4, 8, 215), {.deviationRows = 1}},
+        {"cell just above the band", Fault(K::Cell, 4, 8, 216), {.outOfBand = 1, .deviationRows = 1}},
+        {"cell just below the band", Fault(K::Cell, 4, 8, 39), {.outOfBand = 1, .deviationRows = 1}},
+        {"cell that deviates within the row-sum limit", Fault(K::Cell, 4, 8, 160), {}},
+        {"cell on the last row, which is not analysed", Fault(K::Cell, 36, 8), {}},
+        {"open row", Fault(K::OpenRow, 5), {.outOfBand = 64}},
+        {"open column", Fault(K::OpenColumn, 10), {.outOfBand = 35, .deviationRows = 35}},
+        {"noisy row", Fault(K::NoisyRow, 3), {.deviationRows = 1}},
+        {"IC stray out of band", Fault(K::StrayOutOfBand, 3), {.strayRows = 1, .spread = true}},
+        {"IC stray spread", Fault(K::StraySpread, 5), {.spread = true}},
+        {"IC stray spread, tall", Fault(K::StraySpread, 5), {.spread = true}, 64, 36},
         {"missing cells", Fault(K::MissingCells, 10), {.outOfBand = 10, .deviationRows = 1}},
     };
     for (const Case& c : cases) {
@@ -180,6 +181,54 @@ TEST(PanelFaults, EachShowsInWhatTheCalibrationToolJudges) {
         spec.columns = c.columns;
         EXPECT_EQ(RunBothTests(spec, c.fault), c.expected);
     }
+}
+
+// Panel faults count from 1 as the calibration log does and land where the log shows
+// them; what lies outside the panel is refused with its size and sets nothing.
+TEST(PanelFaults, CountFromOneAsTheLogAndRefuseWhatLiesOutside) {
+    using K = PanelFaultKind;
+    struct Case {
+        int columns, rows;
+        sim::PanelFault fault;
+        const char* text;  // what was set, or why not
+        bool set;
+    } cases[] = {
+        {64, 36, {K::Pair, 1}, "pair Tx,1,Tx,2 reads 180", true},
+        {64, 36, {K::Pair, 99, 0, 2600}, "pair Tx,99,Tx,100 reads 2600", true},
+        {64, 36, {K::Pair, 100}, "pair 100 is outside the panel: the panel has 64 columns and 36 rows, pairs 1 to 99", false},
+        {64, 36, {K::Pair, 0}, "pair 0 is outside the panel", false},
+        {64, 36, {K::Cell, 36, 64}, "cell Rx[36] Tx[64] reads 250", true},
+        {36, 64, {K::Cell, 4, 8}, "cell Tx[04] Rx[08] reads 250", true},
+        {36, 64, {K::Cell, 65, 8}, "row 65 is outside the panel: the panel has 36 columns and 64 rows, rows 1 to 64", false},
+        {36, 64, {K::Cell, 4, 37}, "column 37 is outside the panel: the panel has 36 columns and 64 rows, columns 1 to 36", false},
+        {64, 36, {K::OpenColumn, 65}, "column 65 is outside the panel", false},
+        {64, 36, {K::NoisyRow, 37}, "row 37 is outside the panel", false},
+        {64, 36, {K::StrayOutOfBand, 1}, "the IC stray of row Rx[01] reads 230", true},
+        {64, 36, {K::MissingCells, 2376}, "the mutual test leaves out its first 2376 results", true},
+        {64, 36, {K::MissingCells, 2377}, "the mutual test has no 2377 results to leave out: the panel has 64 columns "
+                                         "and 36 rows, 2376 results with the strays", false},
+        {64, 36, {K::NoisyRow, 3, 0, 100}, "only a pair and a cell take a reading", false},
+        {64, 36, {K::RefuseMutual, 2}, "the next 2 starts of the mutual test are refused", true},
+    };
+    for (const Case& c : cases) {
+        sim::CPanel panel(c.rows, c.columns);
+        std::string text;
+        EXPECT_EQ(panel.AddFault(c.fault, text), c.set) << c.text;
+        EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
+        if (!c.set) EXPECT_EQ(panel.FaultText(), "none") << c.text;
+    }
+
+    // Pair 5 is the log's "Tx,5,Tx,6"; cell (4, 8) its row 04, column 08: indexes 3 and 7 from 0.
+    sim::CPanel panel;
+    std::string text;
+    ASSERT_TRUE(panel.AddFault({K::Pair, 5}, text));
+    ASSERT_TRUE(panel.AddFault({K::Cell, 4, 8}, text));
+    EXPECT_EQ(panel.FaultText(), "pair=5:180 cell=4:8:250");
+    std::vector<std::pair<int, int>> faulty;
+    for (PanelTest test : {PanelTest::Short, PanelTest::Mutual})
+        for (const sim::PanelResult& result : panel.Run(test)->results)
+            if (result.value == 180 || result.value == 250) faulty.push_back({result.first, result.second});
+    EXPECT_EQ(faulty, (std::vector<std::pair<int, int>>{{4, 5}, {7, 3}}));
 }
 
 class PanelCourseTest : public LibraryTest {

@@ -25,8 +25,8 @@ expect_in_log() { grep -qF -- "$1" "$(calibration_log "$station")" || fail "log 
 
 case $case in
   pass) ;;
-  test1fail) "$bin/tervex-ctlsim" panel short 4 > /dev/null ;;
-  test2fail) "$bin/tervex-ctlsim" panel cell 3 10 > /dev/null ;;
+  test1fail) "$bin/tervex-ctlsim" panel short 5 > /dev/null ;;
+  test2fail) "$bin/tervex-ctlsim" panel cell 4 11 > /dev/null ;;
   unplug) "$bin/tervex-ctlsim" panel unplugmid mutual > /dev/null ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac

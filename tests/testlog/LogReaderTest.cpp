@@ -84,6 +84,27 @@ TEST(LogReader, LineFeedsAloneReadTheSame) {
     }
 }
 
+// A Test1 attempt that ended without results to judge says why in place of its pairs;
+// the line stands alone.
+TEST(LogReader, Test1ReasonInPlaceOfThePairs) {
+    const std::string head = "Controller Model, R3503-66\r\nController Version, 03_T1\r\n\r\nTest1 Log,Fail\r\n";
+    const std::string reason = "Not analysed: the test did not end within 10 s of its start or its last result\r\n";
+    const std::string pair = "Short, Tx,1,Tx,2,2500,,3630,PASS\r\n";
+    const std::string tail = "\r\nTest2 Log,--\r\n\r\n";
+    const TestLog log = ReadTestLog(head + reason + tail);
+    ASSERT_FALSE(log.error) << log.error->line << ": " << log.error->message;
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].test1.verdict, Verdict::Fail);
+    EXPECT_EQ(log.records[0].test1.notAnalysed, "the test did not end within 10 s of its start or its last result");
+    EXPECT_TRUE(log.records[0].test1.pairs.empty());
+
+    for (const std::string& mixed : {pair + reason, reason + pair, reason + reason}) {
+        const TestLog refused = ReadTestLog(head + mixed + tail);
+        ASSERT_TRUE(refused.error) << mixed;
+        EXPECT_EQ(refused.error->line, 6) << mixed;
+    }
+}
+
 TEST(LogReader, SectionsTheToolWritesBesideTheMatrix) {
     const std::string notAnalysed =
         "Controller Model, R3503-66, rev. B \r\n"  // the rest of the line, commas and space included

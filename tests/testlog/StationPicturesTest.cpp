@@ -68,7 +68,7 @@ protected:
 TEST_F(StationPictures, APassAndAShortedPairGiveHalfTheYieldAndPicturesThatShowWhy) {
     const std::string passed = RunAt(0);
     ASSERT_EQ(dialog->run.state, calibration::StatePassed);
-    PanelFault(sim::PanelFaultKind::Pair, 4);
+    PanelFault(sim::PanelFaultKind::Pair, 5);
     const std::string shorted = RunAt(30);
     ASSERT_EQ(dialog->run.state, calibration::StateFailed);
 
@@ -112,7 +112,7 @@ TEST_F(StationPictures, APassAndAShortedPairGiveHalfTheYieldAndPicturesThatShowW
 }
 
 TEST_F(StationPictures, OneHotCellIsTheOnlyStrongOne) {
-    PanelFault(sim::PanelFaultKind::Cell, 3, 7);  // reads 250
+    PanelFault(sim::PanelFaultKind::Cell, 4, 8);  // reads 250
     const std::string hot = RunAt(0);
     ASSERT_EQ(dialog->run.state, calibration::StateFailed);
     const TestLog log = Read(hot);

@@ -2,6 +2,7 @@
 // read back: the records, verdicts, values and marks the runs had.
 #include "tests/calibration/CalibrationFixture.h"
 #include "tests/testlog/RunDataMatch.h"
+#include "tests/testlog/ToolHarness.h"
 #include "tools/testlog/LogReader.h"
 
 namespace testlog::test {
@@ -20,7 +21,7 @@ TEST_F(WholeRunLog, ReadsBackEveryRunOfTheDialog) {
     RunToEnd();
     ASSERT_EQ(dialog->run.state, calibration::StatePassed);
     const auto passed = std::make_unique<calibration::RunData>(dialog->run);
-    PanelFault(sim::PanelFaultKind::Cell, 3, 10);
+    PanelFault(sim::PanelFaultKind::Cell, 4, 11);
     RunToEnd();
     ASSERT_EQ(dialog->run.state, calibration::StateFailed);
 
@@ -44,6 +45,29 @@ TEST_F(WholeRunLog, ReadsBackEveryRunOfTheDialog) {
     for (const MatrixRow& row : log.records[1].test2.matrix->rows)
         for (const MatrixCell& cell : row.channels) starred += cell.outOfRange;
     EXPECT_EQ(starred, 1);
+}
+
+// Attempts given up on their bound say why in the record; the reader takes both sections.
+TEST_F(WholeRunLog, ReadsTheReasonOfAnAttemptThatDidNotEnd) {
+    PanelFault(sim::PanelFaultKind::NoDoneShort, 3);
+    Start();
+    RunToEnd();
+    Control(sim::Control::Clear);
+    PanelFault(sim::PanelFaultKind::RefuseMutual, 1000);
+    RunToEnd();
+    const TestLog log = ReadTestLog(LogText());
+    ASSERT_FALSE(log.error) << log.error->line << ":" << log.error->column << ": " << log.error->message;
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].test1.verdict, Verdict::Fail);
+    EXPECT_NE(log.records[0].test1.notAnalysed.find("did not end within 10 s"), std::string::npos);
+    EXPECT_EQ(log.records[1].Outcome(), Test2Outcome::Fail);
+    EXPECT_NE(log.records[1].test2.notAnalysed.find("refused to start the test 10 times"), std::string::npos);
+    // The summary names each reason as its run's cause.
+    const ToolRun summary = RunTestLogTool("summary " + folder + "/" + calibrationtest::kLogName, folder);
+    EXPECT_EQ(summary.exitCode, 0) << summary.err;
+    for (const std::string& cause : {"Test1 not analysed: " + log.records[0].test1.notAnalysed,
+                                     "Test2 not analysed: " + log.records[1].test2.notAnalysed})
+        EXPECT_NE(summary.out.find("    " + cause + "\n"), std::string::npos) << cause << "\n---\n" << summary.out;
 }
 
 }  // namespace

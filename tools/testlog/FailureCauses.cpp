@@ -16,7 +16,10 @@ void AddTest1Causes(const Test1Section& test1, std::vector<std::string>& causes)
             causes.push_back("Test1 " + PairText(pair) + ": " + Number(pair.value) + " FAIL (limit " +
                              Number(pair.limit) + ")");
         }
-    if (test1.verdict == Verdict::Fail && !failing) causes.push_back("Test1 Fail, with no pair logged FAIL");
+    if (!test1.notAnalysed.empty())
+        causes.push_back("Test1 not analysed: " + test1.notAnalysed);
+    else if (test1.verdict == Verdict::Fail && !failing)
+        causes.push_back("Test1 Fail, with no pair logged FAIL");
 }
 
 void AddMatrixCauses(const MutualMatrix& matrix, std::vector<std::string>& causes) {

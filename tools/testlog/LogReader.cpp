@@ -8,6 +8,8 @@
 namespace testlog {
 namespace {
 
+constexpr std::string_view kNotAnalysed = "Not analysed: ";
+
 struct LogLine {
     std::string_view text;  // without its line break
     int number = 0;
@@ -29,7 +31,8 @@ std::vector<LogLine> SplitLines(std::string_view data) {
 
 // A record is the identity, the Test1 section and the Test2 section, in this order:
 //   Controller Model, M / Controller Version, V / (empty)
-//   Test1 Log,Pass|Fail + "Short, ..." lines + (empty)   or   Test1 Log,-- + (empty) + (empty)
+//   Test1 Log,Pass|Fail + "Short, ..." lines or one "Not analysed: " line + (empty)
+//   or   Test1 Log,-- + (empty) + (empty)
 //   Test2 Log,-- + (empty)   or   Test2 Log,Pass|Fail + the matrix section, which the
 //   tool leaves out when a retry was cut off before its analysis.
 // The matrix section: (empty) / ------ / rows and the header line, or one "Not analysed: "
@@ -71,6 +74,9 @@ private:
         if (section.verdict == Verdict::NotReached) return EmptyLine() && EmptyLine();
         while (const LogLine* line = Peek()) {
             if (line->text.empty()) return EmptyLine();
+            // An attempt that ended without results says why, in place of its pairs.
+            if (line->text.starts_with(kNotAnalysed) && section.pairs.empty())
+                return NotAnalysedLine(section.notAnalysed) && EmptyLine();
             if (!Line([&](CLineScanner& scanner) { return ReadShortPair(scanner, section.pairs.emplace_back()); }))
                 return false;
         }
@@ -92,13 +98,7 @@ private:
     bool ReadMatrixBody(Test2Section& section) {
         const LogLine* first = Peek();
         if (first == nullptr) return CutShort();
-        if (first->text.starts_with("Not analysed: ")) {
-            return Line([&](CLineScanner& line) {
-                line.Literal("Not analysed: ");
-                section.notAnalysed = line.Rest();
-                return true;
-            });
-        }
+        if (first->text.starts_with(kNotAnalysed)) return NotAnalysedLine(section.notAnalysed);
         MutualMatrix& matrix = section.matrix.emplace();
         while (const LogLine* line = Peek()) {
             const bool header = line->text.starts_with(',');
@@ -110,6 +110,8 @@ private:
         }
         return CutShort();
     }
+
+    bool NotAnalysedLine(std::string& reason) { return TextLine(kNotAnalysed, reason); }
 
     bool TextLine(std::string_view label, std::string& text) {
         return Line([&](CLineScanner& line) {

@@ -28,6 +28,7 @@ struct ShortPair {
 struct Test1Section {
     Verdict verdict = Verdict::NotReached;
     std::vector<ShortPair> pairs;
+    std::string notAnalysed;  // why the last attempt judged no pair (it did not end, refused to start)
     bool operator==(const Test1Section&) const = default;
 };
 

@@ -18,7 +18,9 @@ void PrintTest1(const Test1Section& test1) {
         std::printf("\n");
         return;
     }
-    if (failing == 0)
+    if (!test1.notAnalysed.empty())
+        std::printf(", not analysed: %s\n", Quoted(test1.notAnalysed).c_str());
+    else if (failing == 0)
         std::printf(", %s judged, none failing\n", Counted(test1.pairs.size(), "pair").c_str());
     else
         std::printf(", %d of %s failing\n", failing, Counted(test1.pairs.size(), "pair").c_str());
