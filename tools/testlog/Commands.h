@@ -13,6 +13,9 @@ inline constexpr int kExitUsage = 2;
 int RunShow(const std::vector<std::string>& args);
 int RunHeatmap(const std::vector<std::string>& args);
 int RunSummary(const std::vector<std::string>& args);
+int RunCollect(const std::vector<std::string>& args);
+int RunReport(const std::vector<std::string>& args);
+void PrintLineResultsUsage(std::FILE* stream);
 void PrintUsage(std::FILE* stream);
 // Prints `problem` and the usage to standard error; returns kExitUsage.
 int UsageError(const std::string& problem);

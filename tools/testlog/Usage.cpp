@@ -35,6 +35,7 @@ while the log was written) is noted on standard error and left out; the exit cod
 stays 0.
 )",
                stream);
+    PrintLineResultsUsage(stream);
 }
 
 int UsageError(const std::string& problem) {

@@ -15,5 +15,7 @@ int main(int argc, char** argv) {
     if (args[0] == "show") return testlog::RunShow(rest);
     if (args[0] == "heatmap") return testlog::RunHeatmap(rest);
     if (args[0] == "summary") return testlog::RunSummary(rest);
+    if (args[0] == "collect") return testlog::RunCollect(rest);
+    if (args[0] == "report") return testlog::RunReport(rest);
     return testlog::UsageError("unknown command \"" + args[0] + "\"");
 }
