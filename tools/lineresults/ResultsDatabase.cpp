@@ -27,7 +27,7 @@ bool IsPostgresUrl(const std::string& target) {
 
 // postgresql://[user[:password]@][host][:port]/database[?host=/socket/folder]
 bool ConfigurePostgres(QSqlDatabase& db, const std::string& target, std::string& error) {
-    const QUrl url(QString::fromStdString(target), QUrl::StrictMode);
+    const QUrl url(QString::fromStdString(target), QUrl::TolerantMode);
     const QString database = url.path().mid(1);
     if (!url.isValid() || database.isEmpty() || database.contains('/')) {
         error = "\"" + target + "\" is not a PostgreSQL connection string of the form "
@@ -94,6 +94,15 @@ bool CResultsDatabase::Open(const std::string& target, bool createFile, std::str
 
 bool CResultsDatabase::CreateSchema(std::string& error) {
     QSqlQuery query(connection);
+    // "already exists, skipping" is no news on every call but the first; a table another
+    // session holds locked is an error after a while, not a wait without end.
+    if (dialect == Dialect::Postgres) {
+        for (const char* setting : {"SET client_min_messages = warning", "SET lock_timeout = '10s'"})
+            if (!query.exec(setting)) {
+                error = Reason(query);
+                return false;
+            }
+    }
     if (dialect == Dialect::Sqlite) {
         // Foreign keys checked; a crash or power loss cannot leave half a batch behind.
         for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"})
