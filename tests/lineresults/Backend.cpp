@@ -33,7 +33,6 @@ std::string FreshDatabase(Backend backend, const std::string& folder) {
         admin.setDatabaseName("postgres");
         EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
         QSqlQuery query(admin);
-        query.exec(QString::fromStdString("DROP DATABASE IF EXISTS " + name));
         EXPECT_TRUE(query.exec(QString::fromStdString("CREATE DATABASE " + name))) << query.lastError().text().toStdString();
         query = QSqlQuery();
         admin.close();

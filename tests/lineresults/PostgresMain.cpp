@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <filesystem>
+#include <thread>
 
 #include "tests/lineresults/Backend.h"
 #include "tests/lineresults/LineFixture.h"
 #include "tests/lineresults/PostgresServer.h"
+#include "tools/lineresults/ReportHtml.h"
+#include "tools/lineresults/ReportQuery.h"
 
 namespace lineresults::test {
 namespace {
@@ -27,6 +31,55 @@ public:
 std::string PostgresSocketFolder() { return server.SocketFolder(); }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, LineTest, ::testing::Values(Backend::Postgres));
+
+std::string Page(const std::string& target) {
+    CResultsDatabase db;
+    std::string error;
+    ReportData data;
+    EXPECT_TRUE(db.Open(target, false, error) && ReadReportData(db, {}, data, error)) << error;
+    return RenderReport(data);
+}
+
+// Stations' collectors writing to one server at once: every run once, the same report as
+// the same logs give from SQLite, and a copy of a station's folder adds nothing.
+TEST_P(LineTest, CollectorsWritingAtOnceAgreeWithSqlite) {
+    linegen::LineShape shape;
+    shape.stations = 4;
+    shape.runs = 40;
+    shape.seed = 9;
+    for (int f = 1; f < linegen::kRunFaultCount; ++f) shape.rates[static_cast<std::size_t>(f)] = 0.06;
+    linegen::LineCounts generated;
+    std::string error;
+    const std::string line = folder + "/line";
+    ASSERT_TRUE(linegen::WriteLine(line, shape, generated, error)) << error;
+    std::filesystem::copy(line + "/station-01", line + "/station-01 copy");
+
+    const std::vector<std::vector<std::string>> shares = {
+        {line + "/station-01", line + "/station-02"},
+        {line + "/station-03", line + "/station-04"}};
+    std::vector<ToolRun> runs(shares.size());
+    std::vector<std::thread> collectors;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const std::string scratch = folder + "/collector " + std::to_string(i);
+        std::filesystem::create_directories(scratch);
+        std::vector<std::string> args{"collect", "--db", db};
+        args.insert(args.end(), shares[i].begin(), shares[i].end());
+        collectors.emplace_back([&runs, i, args, scratch] { runs[i] = RunTestLog(args, scratch); });
+    }
+    for (std::thread& collector : collectors) collector.join();
+    for (const ToolRun& run : runs) ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), shape.stations * shape.runs);
+
+    const std::string sqlite = folder + "/same.sqlite";
+    ASSERT_EQ(RunTestLog({"collect", "--db", sqlite, line + "/station-01", line + "/station-02", line + "/station-03",
+                          line + "/station-04"},
+                         folder)
+                  .exitCode,
+              0);
+    EXPECT_EQ(Page(db), Page(sqlite));
+    ASSERT_EQ(Collect({line + "/station-01 copy"}).exitCode, 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), shape.stations * shape.runs);
+}
 
 }  // namespace lineresults::test
 

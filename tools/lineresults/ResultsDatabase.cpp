@@ -11,6 +11,8 @@ namespace {
 
 // How long SQLite waits for another writer before it reports the database locked.
 constexpr int kBusyTimeoutMs = 3000;
+// The advisory lock that guards the creation of the tables on a PostgreSQL server.
+constexpr qint64 kSchemaLock = 0x54657276'0001;
 
 std::string Text(const QString& text) { return text.simplified().toStdString(); }
 
@@ -112,6 +114,12 @@ bool CResultsDatabase::CreateSchema(std::string& error) {
             }
     }
     if (!Begin(error)) return false;
+    // Collectors starting at once on a new server database take turns creating the tables.
+    if (dialect == Dialect::Postgres && !query.exec(QString("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLock))) {
+        error = Reason(query);
+        Rollback();
+        return false;
+    }
     for (const std::string& statement : sql::Schema(dialect)) {
         if (!query.exec(QString::fromStdString(statement))) {
             error = Reason(query);

@@ -76,7 +76,7 @@ std::string CauseRuns(const std::string& where) {
 
 std::string CauseDetails(const std::string& where) {
     return "SELECT c.cause, c.detail, COUNT(DISTINCT c.run_id) AS n FROM run_causes c JOIN runs r ON r.id = c.run_id" +
-           where + (where.empty() ? " WHERE" : " AND") + " c.detail <> '' GROUP BY c.cause, c.detail ORDER BY n DESC";
+           where + (where.empty() ? " WHERE" : " AND") + " c.detail <> '' GROUP BY c.cause, c.detail ORDER BY n DESC, c.detail";
 }
 
 std::string CellStats(const std::string& where) {
