@@ -5,7 +5,9 @@
 namespace lineresults {
 namespace {
 
-constexpr int kRowsPerStatement = 500;  // 3500 bound values, well inside both databases' limits
+// Rows per INSERT: many save a server round trips; SQLite, in process, looks each bound
+// value's name up along the statement's list, so long statements cost it more than they save.
+int RowsPerStatement(Dialect dialect) { return dialect == Dialect::Postgres ? 500 : 1; }
 
 struct CellRow {
     int row, column;
@@ -37,9 +39,10 @@ void CCellSums::Add(const CellGroupKey& key, const testlog::MutualMatrix& matrix
 }
 
 bool CCellSums::Write(CResultsDatabase& db, std::string& error) {
+    const int perStatement = RowsPerStatement(db.Kind());
     QSqlQuery insertGroup, groupId, fullChunk;
     if (!db.Prepare(insertGroup, sql::kInsertCellGroup, error) || !db.Prepare(groupId, sql::kCellGroupId, error) ||
-        !db.Prepare(fullChunk, sql::AddCellStats(kRowsPerStatement), error))
+        !db.Prepare(fullChunk, sql::AddCellStats(perStatement), error))
         return false;
     for (const auto& [key, group] : groups) {
         const QVariant day = QString::fromStdString(key.day), station = QString::fromStdString(key.station),
@@ -58,11 +61,11 @@ bool CCellSums::Write(CResultsDatabase& db, std::string& error) {
         for (std::size_t i = 0; i < group.cells.size(); ++i)
             if (group.cells[i].runs > 0)
                 rows.push_back({static_cast<int>(i) / group.columns, static_cast<int>(i) % group.columns, &group.cells[i]});
-        for (std::size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-            const int count = static_cast<int>(std::min<std::size_t>(kRowsPerStatement, rows.size() - start));
+        for (std::size_t start = 0; start < rows.size(); start += static_cast<std::size_t>(perStatement)) {
+            const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(perStatement), rows.size() - start));
             QSqlQuery last;
             QSqlQuery* query = &fullChunk;
-            if (count < kRowsPerStatement) {
+            if (count < perStatement) {
                 if (!db.Prepare(last, sql::AddCellStats(count), error)) return false;
                 query = &last;
             }

@@ -1,12 +1,14 @@
 #include "tools/lineresults/Collector.h"
 
+#include <openssl/evp.h>
+
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 
 #include "tools/lineresults/RunFacts.h"
@@ -48,6 +50,23 @@ bool ReadFrom(const std::string& path, int64_t offset, int64_t size, std::string
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
+}
+
+// SHA-256 of the file name (the time of the click) and the record's bytes, in hex; OpenSSL's
+// uses the processor's SHA instructions, several times faster than a portable one.
+std::string ContentHash(const std::string& fileName, std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), fileName.data(), fileName.size()) != 1 ||
+        EVP_DigestUpdate(context.get(), "\n", 1) != 1 || EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) hex += {kHex[digest[i] >> 4], kHex[digest[i] & 15]};
+    return hex;
 }
 
 }  // namespace
@@ -148,17 +167,17 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
 
 bool CCollector::AddRecord(const std::string& path, const std::string& station, const std::string& runTime,
                            const testlog::LogRecord& record, std::string_view text, int64_t line, std::string& error) {
-    const std::string fileName = fs::path(path).filename().string();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(fileName.data(), static_cast<qsizetype>(fileName.size())));
-    hash.addData(QByteArrayView("\n", 1));
-    hash.addData(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    const std::string hash = ContentHash(fs::path(path).filename().string(), text);
+    if (hash.empty()) {
+        error = "cannot compute a record's SHA-256";
+        return false;
+    }
     const RunFacts facts = ExamineRun(record);
     const QString model = Latin1(record.model);
     const QVariant none = QVariant(QMetaType::fromType<double>());
     const QVariant noneInt = QVariant(QMetaType::fromType<qlonglong>());
     if (!db.Run(insertRun,
-                {QString::fromLatin1(hash.result().toHex()), Q(station), Q(runTime), Q(runTime.substr(0, 10)),
+                {Q(hash), Q(station), Q(runTime), Q(runTime.substr(0, 10)),
                  model, Latin1(record.version),
                  Q(facts.layout), qlonglong(facts.passed),
                  facts.mainCause ? QVariant(QString(CauseName(*facts.mainCause))) : NullText(),

@@ -107,7 +107,7 @@ bool CResultsDatabase::CreateSchema(std::string& error) {
     }
     if (dialect == Dialect::Sqlite) {
         // Foreign keys checked; a crash or power loss cannot leave half a batch behind.
-        for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"})
+        for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"})
             if (!query.exec(pragma)) {
                 error = Reason(query);
                 return false;
