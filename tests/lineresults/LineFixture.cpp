@@ -31,6 +31,14 @@ std::string LineTest::LogName(int run) {
     return name;
 }
 
+linegen::LineCounts LineTest::WriteSyntheticLine(linegen::LineShape shape, double rate) {
+    for (int f = 1; f < linegen::kRunFaultCount; ++f) shape.rates[static_cast<std::size_t>(f)] = rate;
+    linegen::LineCounts generated;
+    std::string error;
+    EXPECT_TRUE(linegen::WriteLine(Line(), shape, generated, error)) << error;
+    return generated;
+}
+
 ToolRun LineTest::Collect(const std::vector<std::string>& folders) {
     std::vector<std::string> args{"collect", "--db", db};
     args.insert(args.end(), folders.begin(), folders.end());

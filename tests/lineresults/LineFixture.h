@@ -24,6 +24,11 @@ protected:
     // "TervexHWCalibration-20261201-0800SS.csv" for run `run` of a station.
     static std::string LogName(int run);
 
+    // A synthetic line in the test's folder/line: every fault at `rate`, the stations'
+    // folders station-01 ... Returns what was generated.
+    linegen::LineCounts WriteSyntheticLine(linegen::LineShape shape, double rate);
+    std::string Line() const { return folder + "/line"; }
+
     ToolRun Collect(const std::vector<std::string>& folders);
     int64_t Count(const std::string& statement) const { return QueryNumber(db, statement); }
 

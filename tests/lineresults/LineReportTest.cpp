@@ -85,12 +85,9 @@ TEST_P(LineTest, ReportShowsTheFaultsAtTheirGeneratedCounts) {
     shape.days = 3;
     shape.seed = 5;
     shape.cutShortRate = 0.03;
-    for (int f = 1; f < linegen::kRunFaultCount; ++f) shape.rates[static_cast<std::size_t>(f)] = 0.05;
-    linegen::LineCounts generated;
-    std::string error;
-    const std::string line = folder + "/line";
-    ASSERT_TRUE(linegen::WriteLine(line, shape, generated, error)) << error;
+    const linegen::LineCounts generated = WriteSyntheticLine(shape, 0.05);
     ASSERT_GT(generated.cutShort, 0);
+    const std::string line = Line();
 
     const ToolRun run = Collect({line + "/station-01", line + "/station-02", line + "/station-03"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -47,11 +47,8 @@ TEST_P(LineTest, CollectorsWritingAtOnceAgreeWithSqlite) {
     shape.stations = 4;
     shape.runs = 40;
     shape.seed = 9;
-    for (int f = 1; f < linegen::kRunFaultCount; ++f) shape.rates[static_cast<std::size_t>(f)] = 0.06;
-    linegen::LineCounts generated;
-    std::string error;
-    const std::string line = folder + "/line";
-    ASSERT_TRUE(linegen::WriteLine(line, shape, generated, error)) << error;
+    WriteSyntheticLine(shape, 0.06);
+    const std::string line = Line();
     std::filesystem::copy(line + "/station-01", line + "/station-01 copy");
 
     const std::vector<std::vector<std::string>> shares = {

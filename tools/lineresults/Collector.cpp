@@ -80,17 +80,26 @@ CollectCounts& CollectCounts::operator+=(const CollectCounts& other) {
     return *this;
 }
 
-bool CCollector::ReadProgress(const std::string& path, Progress& progress, std::string& error) {
+bool CCollector::ReadProgress(const std::string& path, const std::string& folder, Progress& progress,
+                              std::string& error) {
     if (!prepared) {
-        if (!db.Prepare(progressQuery, sql::kFileProgress, error) || !db.Prepare(saveProgress, sql::kSaveFileProgress, error) ||
-            !db.Prepare(insertRun, sql::kInsertRun, error) || !db.Prepare(insertText, sql::kInsertRunText, error) ||
-            !db.Prepare(insertCause, sql::kInsertRunCause, error))
+        if (!db.Prepare(progressQuery, sql::kFolderProgress, error) ||
+            !db.Prepare(saveProgress, sql::kSaveFileProgress, error) || !db.Prepare(insertRun, sql::kInsertRun, error) ||
+            !db.Prepare(insertText, sql::kInsertRunText, error) || !db.Prepare(insertCause, sql::kInsertRunCause, error))
             return false;
         prepared = true;
     }
-    if (!db.Run(progressQuery, {Q(path)}, error)) return false;
-    if (progressQuery.next()) progress = {progressQuery.value(0).toLongLong(), progressQuery.value(1).toLongLong()};
-    progressQuery.finish();
+    if (folder != progressFolder) {
+        folderProgress.clear();
+        if (!db.Run(progressQuery, {Q(folder)}, error)) return false;
+        while (progressQuery.next())
+            folderProgress[progressQuery.value(0).toString().toStdString()] = {progressQuery.value(1).toLongLong(),
+                                                                              progressQuery.value(2).toLongLong()};
+        progressQuery.finish();
+        progressFolder = folder;
+    }
+    const auto found = folderProgress.find(path);
+    progress = found == folderProgress.end() ? Progress{} : found->second;
     return true;
 }
 
@@ -104,8 +113,9 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
         ++batch.brokenFiles;
         return true;
     }
+    const std::string folder = fs::path(path).parent_path().string();
     Progress progress;
-    if (!ReadProgress(path, progress, error)) return Fail(error);
+    if (!ReadProgress(path, folder, progress, error)) return Fail(error);
     if (size == progress.bytes) return true;
     const bool restart = size < progress.bytes;
     if (restart) {
@@ -154,10 +164,10 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
         ++batch.brokenFiles;
     }
     if (start > 0 || restart) {
-        if (!db.Run(saveProgress, {Q(path), Q(station), qlonglong(progress.bytes + static_cast<int64_t>(start)),
-                                   qlonglong(progress.lines + lines)},
-                    error))
+        const Progress read{progress.bytes + static_cast<int64_t>(start), progress.lines + lines};
+        if (!db.Run(saveProgress, {Q(path), Q(folder), Q(station), qlonglong(read.bytes), qlonglong(read.lines)}, error))
             return Fail(error);
+        folderProgress[path] = read;
         ++batch.filesRead;
     }
     batchBytes += static_cast<int64_t>(start);
@@ -227,6 +237,7 @@ bool CCollector::Fail(std::string&) {
     inBatch = false;
     batch = {};
     cellSums = {};
+    progressFolder.clear();
     batchBytes = 0;
     batchFiles = 0;
     return false;

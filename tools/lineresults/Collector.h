@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "tools/lineresults/CellSums.h"
 #include "tools/lineresults/ResultsDatabase.h"
@@ -38,7 +39,10 @@ private:
         int64_t bytes = 0;
         int64_t lines = 0;
     };
-    bool ReadProgress(const std::string& path, Progress& progress, std::string& error);
+    // How far the file at `path` was read, from the progress of its folder's files, which
+    // is read in one query when the folder changes: a call with nothing new then costs a
+    // look at each file's size.
+    bool ReadProgress(const std::string& path, const std::string& folder, Progress& progress, std::string& error);
     bool StartBatch(std::string& error);
     bool AddRecord(const std::string& path, const std::string& station, const std::string& runTime,
                    const testlog::LogRecord& record, std::string_view text, int64_t line, std::string& error);
@@ -48,6 +52,8 @@ private:
     CResultsDatabase& db;
     bool prepared = false;
     QSqlQuery progressQuery, saveProgress, insertRun, insertText, insertCause;
+    std::string progressFolder;
+    std::unordered_map<std::string, Progress> folderProgress;
     bool inBatch = false;
     int64_t batchBytes = 0;
     int batchFiles = 0;

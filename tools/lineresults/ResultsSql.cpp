@@ -8,8 +8,9 @@ std::vector<std::string> Schema(Dialect dialect) {
     const std::string integer = pg ? "BIGINT" : "INTEGER";
     const std::string real = pg ? "DOUBLE PRECISION" : "REAL";
     return {
-        "CREATE TABLE IF NOT EXISTS log_files (path TEXT PRIMARY KEY, station TEXT NOT NULL, read_bytes " + integer +
-            " NOT NULL, read_lines " + integer + " NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS log_files (path TEXT PRIMARY KEY, folder TEXT NOT NULL, station TEXT NOT NULL, "
+        "read_bytes " + integer + " NOT NULL, read_lines " + integer + " NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS log_files_folder ON log_files (folder)",
         // A record once, whole, with where it was first found; the hash covers the file
         // name (the time of the click) and the record's bytes.
         "CREATE TABLE IF NOT EXISTS runs (id " + id +
@@ -33,10 +34,10 @@ std::vector<std::string> Schema(Dialect dialect) {
     };
 }
 
-const char* const kFileProgress = "SELECT read_bytes, read_lines FROM log_files WHERE path = ?";
+const char* const kFolderProgress = "SELECT path, read_bytes, read_lines FROM log_files WHERE folder = ?";
 const char* const kSaveFileProgress =
-    "INSERT INTO log_files (path, station, read_bytes, read_lines) VALUES (?, ?, ?, ?) ON CONFLICT (path) DO UPDATE "
-    "SET station = excluded.station, read_bytes = excluded.read_bytes, read_lines = excluded.read_lines";
+    "INSERT INTO log_files (path, folder, station, read_bytes, read_lines) VALUES (?, ?, ?, ?, ?) ON CONFLICT (path) "
+    "DO UPDATE SET station = excluded.station, read_bytes = excluded.read_bytes, read_lines = excluded.read_lines";
 
 const char* const kInsertRun =
     "INSERT INTO runs (content_hash, station, run_time, day, model, version, layout, passed, main_cause, "

@@ -14,8 +14,8 @@ namespace sql {
 std::vector<std::string> Schema(Dialect dialect);
 
 // log_files: how far each file has been read.
-extern const char* const kFileProgress;      // path -> read_bytes, read_lines
-extern const char* const kSaveFileProgress;  // path, station, read_bytes, read_lines
+extern const char* const kFolderProgress;    // folder -> path, read_bytes, read_lines of its files
+extern const char* const kSaveFileProgress;  // path, folder, station, read_bytes, read_lines
 
 // runs: one row per distinct record, returning its id when it is new and nothing when the
 // same record is already there.
