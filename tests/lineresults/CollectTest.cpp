@@ -128,6 +128,41 @@ TEST_P(LineTest, LockedDatabaseFailsClearlyAndTheNextCallTakesUp) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM log_files"), 3);
 }
 
+// The database refuses a record halfway through a batch: the batch is taken back whole,
+// records and file positions alike, and the next call takes every file again.
+TEST_P(LineTest, DatabaseFailingMidBatchKeepsNothingOfTheBatch) {
+    const std::string station = Station("s");
+    for (int i = 0; i < 3; ++i) WriteFile(station + "/" + LogName(i), Record(i == 0 ? RunFault::Cell : RunFault::None));
+    const bool sqlite = GetParam() == Backend::Sqlite;
+    const std::vector<std::string> refuse =
+        sqlite ? std::vector<std::string>{"CREATE TRIGGER refuse BEFORE INSERT ON runs WHEN NEW.source_path LIKE '%080002.csv' "
+                                          "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"}
+               : std::vector<std::string>{"CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                                          "NEW.source_path LIKE '%080002.csv' THEN RAISE EXCEPTION 'the disk is full'; END "
+                                          "IF; RETURN NEW; END $$",
+                                          "CREATE TRIGGER refuse BEFORE INSERT ON runs FOR EACH ROW EXECUTE FUNCTION refuse()"};
+    auto execute = [&](const std::vector<std::string>& statements) {
+        CResultsDatabase admin;
+        std::string error;
+        ASSERT_TRUE(admin.Open(db, true, error)) << error;
+        QSqlQuery query(admin.Connection());
+        for (const std::string& statement : statements)
+            ASSERT_TRUE(query.exec(QString::fromStdString(statement))) << CResultsDatabase::Reason(query);
+    };
+    execute(refuse);
+    ToolRun run = Collect({station});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("the disk is full"), std::string::npos) << run.err;
+    for (const char* table : {"runs", "run_texts", "run_causes", "cell_stats", "log_files"})
+        EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+
+    execute({"DROP TRIGGER refuse" + std::string(sqlite ? "" : " ON runs")});
+    run = Collect({station});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM log_files"), 3);
+}
+
 TEST_P(LineTest, UnreachableDatabaseFailsClearly) {
     const std::string station = Station("s");
     WriteFile(station + "/" + LogName(0), Record());
