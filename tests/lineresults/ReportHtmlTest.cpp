@@ -26,7 +26,7 @@ ReportData HostileData() {
     layout.runs = 3;
     layout.cells = {{3, 2, 128, 1.5}, {3, 0, 130, 0}};
     data.layouts = {layout};
-    data.icStray = {{"2026-12-01 08", 3, 120.5, 118, 123}};
+    data.icStray = {{"2026-12-01 08", 3, 120.5, 118.25, 123}};
     return data;
 }
 

@@ -44,8 +44,8 @@ struct HeatLayout {
 struct StrayPoint {
     std::string hour;  // "YYYY-MM-DD hh"
     int64_t runs = 0;
-    double mean = 0;
-    int minimum = 0, maximum = 0;
+    double mean = 0;              // of the runs' mean IC stray
+    double minimum = 0, maximum = 0;  // the lowest and the highest run mean
 };
 
 struct ReportData {

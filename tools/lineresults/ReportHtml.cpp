@@ -101,8 +101,8 @@ std::string RenderReport(const ReportData& data) {
     html += YieldSection("By model", "model", data.byModel);
     html += CauseSection(data);
     html += HeatSection(data);
-    html += "<h2>IC stray over time</h2><p class=\"note\">Mean of each run's IC stray values per hour, in a band from "
-            "the smallest to the largest value.</p>";
+    html += "<h2>IC stray over time</h2><p class=\"note\">The mean of each run's IC stray values, averaged "
+            "per hour, in a band from the lowest to the highest run of the hour.</p>";
     html += StrayChart(data.icStray);
     html += "</body></html>\n";
     return html;

@@ -130,8 +130,8 @@ bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& d
            ReadYield(reader, "day", data.byDay) && ReadYield(reader, "station", data.byStation) &&
            ReadYield(reader, "model", data.byModel) && ReadCauses(reader, data) && ReadCells(reader, data) &&
            reader.Each(sql::IcStrayByHour(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
-               data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), static_cast<int>(Number(q, 3)),
-                                       static_cast<int>(Number(q, 4))});
+               data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
+                                       q.value(4).toDouble()});
            });
 }
 

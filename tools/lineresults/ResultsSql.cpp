@@ -88,7 +88,7 @@ std::string CellStats(const std::string& where) {
 
 std::string IcStrayByHour(const std::string& where) {
     return "SELECT SUBSTR(r.run_time, 1, 13) AS hour, COUNT(r.ic_stray_mean), AVG(r.ic_stray_mean), "
-           "MIN(r.ic_stray_min), MAX(r.ic_stray_max) FROM runs r" +
+           "MIN(r.ic_stray_mean), MAX(r.ic_stray_mean) FROM runs r" +
            where + (where.empty() ? " WHERE" : " AND") +
            " r.ic_stray_mean IS NOT NULL GROUP BY SUBSTR(r.run_time, 1, 13) ORDER BY hour";
 }

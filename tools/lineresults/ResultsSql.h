@@ -37,7 +37,7 @@ std::string MainCauses(const std::string& where);                   // cause, ru
 std::string CauseRuns(const std::string& where);                    // cause, runs showing it
 std::string CauseDetails(const std::string& where);                 // cause, detail, runs
 std::string CellStats(const std::string& where);  // layout, row, column, runs, failures, sum, squares
-std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, min, max
+std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, lowest and highest run mean
 std::string Totals(const std::string& where);          // runs, passed
 
 }  // namespace sql

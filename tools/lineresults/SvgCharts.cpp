@@ -188,7 +188,7 @@ std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {
 std::string StrayChart(const std::vector<StrayPoint>& points) {
     constexpr int kLeft = 44, kTop = 10, kWidth = 640, kHeight = 180;
     if (points.empty()) return Svg(kLeft + kWidth, 30, Label(kLeft, 18, "no runs with an IC stray"));
-    int low = points[0].minimum, high = points[0].maximum;
+    double low = points[0].minimum, high = points[0].maximum;
     for (const StrayPoint& p : points) low = std::min(low, p.minimum), high = std::max(high, p.maximum);
     const double range = high > low ? high - low : 1;
     const double step = points.size() > 1 ? static_cast<double>(kWidth) / static_cast<double>(points.size() - 1) : 0;
@@ -204,8 +204,8 @@ std::string StrayChart(const std::vector<StrayPoint>& points) {
     body += "<polyline points=\"" + mean + "\" fill=\"none\" stroke=\"#08519c\" stroke-width=\"1.5\"/>";
     body += Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop + kHeight,
                    kLeft + kWidth, kTop + kHeight);
-    body += Label(kLeft - 4, kTop + 8, std::to_string(high), "end");
-    body += Label(kLeft - 4, kTop + kHeight, std::to_string(low), "end");
+    body += Label(kLeft - 4, kTop + 8, Format("%.1f", high), "end");
+    body += Label(kLeft - 4, kTop + kHeight, Format("%.1f", low), "end");
     body += Label(kLeft, kTop + kHeight + 14, points.front().hour + ":00");
     if (points.size() > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, points.back().hour + ":00", "end");
     return Svg(kLeft + kWidth + 20, kTop + kHeight + 22, body);

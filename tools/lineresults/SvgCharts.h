@@ -21,7 +21,7 @@ enum class HeatQuantity { FailureRate, Mean, Spread };
 // One quantity of every cell of `layout`, with its row and column labels and a scale.
 std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity);
 
-// The mean IC stray of each hour with the band from its smallest to its largest value.
+// The mean IC stray of each hour's runs, in a band from the lowest to the highest run mean.
 std::string StrayChart(const std::vector<StrayPoint>& points);
 
 }  // namespace lineresults
