@@ -44,7 +44,7 @@ std::string FreshDatabase(Backend backend, const std::string& folder) {
 int64_t QueryNumber(const std::string& target, const std::string& statement) {
     CResultsDatabase db;
     std::string error;
-    EXPECT_TRUE(db.Open(target, false, error)) << error;
+    EXPECT_TRUE(db.Open(target, CResultsDatabase::Use::Read, error)) << error;
     QSqlQuery query(db.Connection());
     EXPECT_TRUE(query.exec(QString::fromStdString(statement))) << query.lastError().text().toStdString();
     return query.next() ? query.value(0).toLongLong() : -1;

@@ -111,7 +111,7 @@ TEST_P(LineTest, LockedDatabaseFailsClearlyAndTheNextCallTakesUp) {
     {
         CResultsDatabase holder;
         std::string error;
-        ASSERT_TRUE(holder.Open(db, true, error)) << error;
+        ASSERT_TRUE(holder.Open(db, CResultsDatabase::Use::Write, error)) << error;
         ASSERT_TRUE(holder.Begin(error)) << error;
         QSqlQuery lock(holder.Connection());
         if (GetParam() == Backend::Postgres) {
@@ -120,6 +120,12 @@ TEST_P(LineTest, LockedDatabaseFailsClearlyAndTheNextCallTakesUp) {
         const ToolRun run = Collect({station});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(GetParam() == Backend::Sqlite ? "locked" : "lock timeout"), std::string::npos) << run.err;
+        if (GetParam() == Backend::Sqlite) {
+            // A report reads beside a writer (a collector never locks a whole table on a server).
+            ASSERT_TRUE(lock.exec("INSERT INTO log_files VALUES ('x', 'y', 'z', 1, 1)"));
+            const ToolRun report = RunTestLog({"report", "--db", db, "-o", folder + "/report.html"}, folder);
+            EXPECT_EQ(report.exitCode, 0) << report.err;
+        }
         holder.Rollback();
     }
     const ToolRun run = Collect({station});
@@ -144,7 +150,7 @@ TEST_P(LineTest, DatabaseFailingMidBatchKeepsNothingOfTheBatch) {
     auto execute = [&](const std::vector<std::string>& statements) {
         CResultsDatabase admin;
         std::string error;
-        ASSERT_TRUE(admin.Open(db, true, error)) << error;
+        ASSERT_TRUE(admin.Open(db, CResultsDatabase::Use::Write, error)) << error;
         QSqlQuery query(admin.Connection());
         for (const std::string& statement : statements)
             ASSERT_TRUE(query.exec(QString::fromStdString(statement))) << CResultsDatabase::Reason(query);

@@ -73,7 +73,7 @@ ReportData Read(const std::string& target, const RunFilter& filter = {}) {
     CResultsDatabase db;
     std::string error;
     ReportData data;
-    EXPECT_TRUE(db.Open(target, false, error)) << error;
+    EXPECT_TRUE(db.Open(target, CResultsDatabase::Use::Read, error)) << error;
     EXPECT_TRUE(ReadReportData(db, filter, data, error)) << error;
     return data;
 }

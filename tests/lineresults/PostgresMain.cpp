@@ -36,7 +36,7 @@ std::string Page(const std::string& target) {
     CResultsDatabase db;
     std::string error;
     ReportData data;
-    EXPECT_TRUE(db.Open(target, false, error) && ReadReportData(db, {}, data, error)) << error;
+    EXPECT_TRUE(db.Open(target, CResultsDatabase::Use::Read, error) && ReadReportData(db, {}, data, error)) << error;
     return RenderReport(data);
 }
 

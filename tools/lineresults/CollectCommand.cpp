@@ -39,7 +39,7 @@ int RunCollect(const std::vector<std::string>& args) {
 
     CResultsDatabase db;
     std::string error;
-    if (!db.Open(target, true, error)) {
+    if (!db.Open(target, CResultsDatabase::Use::Write, error)) {
         std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());
         return kExitFailed;
     }

@@ -71,7 +71,7 @@ int RunReport(const std::vector<std::string>& args) {
     CResultsDatabase db;
     std::string error;
     ReportData data;
-    if (!db.Open(target, false, error) || !ReadReportData(db, filter, data, error)) {
+    if (!db.Open(target, CResultsDatabase::Use::Read, error) || !ReadReportData(db, filter, data, error)) {
         std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());
         return kExitFailed;
     }

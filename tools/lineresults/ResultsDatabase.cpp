@@ -63,7 +63,7 @@ CResultsDatabase::~CResultsDatabase() {
     QSqlDatabase::removeDatabase(name);
 }
 
-bool CResultsDatabase::Open(const std::string& target, bool createFile, std::string& error) {
+bool CResultsDatabase::Open(const std::string& target, Use use, std::string& error) {
     const bool postgres = IsPostgresUrl(target);
     dialect = postgres ? Dialect::Postgres : Dialect::Sqlite;
     const char* driver = postgres ? "QPSQL" : "QSQLITE";
@@ -76,7 +76,7 @@ bool CResultsDatabase::Open(const std::string& target, bool createFile, std::str
         if (!ConfigurePostgres(connection, target, error)) return false;
     } else {
         std::error_code ignored;
-        if (!createFile && !std::filesystem::exists(target, ignored)) {
+        if (use == Use::Read && !std::filesystem::exists(target, ignored)) {
             error = "no results database at \"" + target + "\"";
             return false;
         }
@@ -87,7 +87,7 @@ bool CResultsDatabase::Open(const std::string& target, bool createFile, std::str
         error = "cannot open the results database \"" + target + "\": " + lineresults::Reason(connection.lastError());
         return false;
     }
-    if (!CreateSchema(error)) {
+    if (use == Use::Write && !CreateSchema(error)) {
         error = "cannot set up the results database \"" + target + "\": " + error;
         return false;
     }

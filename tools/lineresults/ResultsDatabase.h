@@ -20,9 +20,11 @@ public:
     CResultsDatabase(const CResultsDatabase&) = delete;
     CResultsDatabase& operator=(const CResultsDatabase&) = delete;
 
-    // Opens `target` (a file path or a postgresql:// URL) and creates the tables that are
-    // missing. `createFile` false refuses a SQLite file that does not exist yet.
-    bool Open(const std::string& target, bool createFile, std::string& error);
+    // Opens `target` (a file path or a postgresql:// URL). To write, it creates the file
+    // and the tables that are missing; to read, it refuses a SQLite file that does not
+    // exist and takes no lock, so a report reads while collectors write.
+    enum class Use { Write, Read };
+    bool Open(const std::string& target, Use use, std::string& error);
 
     Dialect Kind() const { return dialect; }
     QSqlDatabase& Connection() { return connection; }
