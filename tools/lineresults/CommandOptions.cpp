@@ -14,11 +14,11 @@ std::string ParseOptions(const std::string& command, const std::vector<std::stri
 
     // A leading ':' has getopt report a missing argument apart from an unknown option,
     // and lets this code word the messages.
-    const std::string spec = std::string(":") + shortOptions;
+    const std::string optionString = std::string(":") + shortOptions;
     optind = 0;  // start afresh, as GNU getopt does for 0
     opterr = 0;
     std::string problem;
-    for (int code; problem.empty() && (code = getopt_long(argc, argv.data(), spec.c_str(), longOptions, nullptr)) != -1;) {
+    for (int code; problem.empty() && (code = getopt_long(argc, argv.data(), optionString.c_str(), longOptions, nullptr)) != -1;) {
         const std::string word = optind - 1 < argc ? argv[optind - 1] : "";
         if (code == '?') problem = "unknown option \"" + word + "\"";
         else if (code == ':') problem = "option \"" + word + "\" needs a value";
