@@ -105,6 +105,24 @@ TEST(LogReader, Test1ReasonInPlaceOfThePairs) {
     }
 }
 
+// Each record ends where the next begins and the last at the end of the data, with CR LF
+// or LF alone: a reader that goes on from there later reads whole records.
+TEST(LogReader, RecordsEndWhereTheNextBegins) {
+    for (const std::string& text : {std::string(kAllKinds), WithoutCr(kAllKinds)}) {
+        const TestLog log = ReadTestLog(text);
+        ASSERT_FALSE(log.error);
+        ASSERT_GE(log.records.size(), 2u);
+        for (std::size_t i = 0; i + 1 < log.records.size(); ++i) {
+            const std::size_t end = log.records[i].endOffset;
+            EXPECT_TRUE(std::string_view(text).substr(end).starts_with("Controller Model, ")) << "record " << i + 1;
+            const TestLog rest = ReadTestLog(std::string_view(text).substr(end));
+            ASSERT_EQ(rest.records.size(), log.records.size() - i - 1);
+            EXPECT_TRUE(rest.records[0].SameContent(log.records[i + 1]));
+        }
+        EXPECT_EQ(log.records.back().endOffset, text.size());
+    }
+}
+
 TEST(LogReader, SectionsTheToolWritesBesideTheMatrix) {
     const std::string notAnalysed =
         "Controller Model, R3503-66, rev. B \r\n"  // the rest of the line, commas and space included

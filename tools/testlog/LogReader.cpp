@@ -39,7 +39,7 @@ std::vector<LogLine> SplitLines(std::string_view data) {
 // line / (empty) / ------ / (empty).
 class CLogParser {
 public:
-    explicit CLogParser(std::string_view data) : lines(SplitLines(data)) {}
+    explicit CLogParser(std::string_view data) : data(data), lines(SplitLines(data)) {}
 
     TestLog Read() {
         TestLog log;
@@ -66,7 +66,9 @@ private:
         part = "Test1 section";
         if (!ReadTest1(record.test1)) return false;
         part = "Test2 section";
-        return ReadTest2(record.test2);
+        if (!ReadTest2(record.test2)) return false;
+        record.endOffset = next < lines.size() ? static_cast<std::size_t>(lines[next].text.data() - data.data()) : data.size();
+        return true;
     }
 
     bool ReadTest1(Test1Section& section) {
@@ -154,6 +156,7 @@ private:
         return false;
     }
 
+    std::string_view data;
     std::vector<LogLine> lines;
     std::size_t next = 0;
     int recordNumber = 0;

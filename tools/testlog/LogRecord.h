@@ -78,6 +78,7 @@ enum class Test2Outcome { NotReached, Interrupted, Pass, Fail };
 
 struct LogRecord {
     int firstLine = 0;  // line of "Controller Model, " in the file, counted from 1
+    std::size_t endOffset = 0;  // bytes from the start of the data to the end of the record
     std::string model;
     std::string version;
     Test1Section test1;

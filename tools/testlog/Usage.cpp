@@ -7,6 +7,9 @@ const char* const kUsage = R"(Usage: tervex-testlog show FILE
   or:  tervex-testlog heatmap|picture FILE [--record N] [--tolerance T] [--centre panel|row]
                        -o PICTURE
   or:  tervex-testlog summary FILE|DIR...
+  or:  tervex-testlog collect [--db FILE|URL] [--station NAME] FOLDER...
+  or:  tervex-testlog report [--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]
+                             [--model NAME] -o REPORT.html
   or:  tervex-testlog --help | --version
 
 Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
@@ -38,6 +41,23 @@ summary  Counts runs, Test1 and Test2 results, PASS, FAIL and the yield over eve
          Test1 pairs, the Test2 values and open lines and the rows that fail most (top
          10 each). A record the tool wrote again when the controller was lost after its
          run is counted once.
+
+collect  Reads the test logs of each station FOLDER into the results database: a SQLite
+         file (default tervex-results.sqlite in the current folder) or a PostgreSQL
+         server named by postgresql://[user[:password]@][host][:port]/database
+         [?host=/socket/folder]. A station is named by its folder, or by --station.
+         Calling it again reads only what was appended since; a record already in the
+         database (the same file name and text, e.g. a copied log) is not added again;
+         a record cut short is held back until it is complete. A broken file is
+         reported with its file and line and the others are read on. Exit code 1 for a
+         broken file or a database that cannot be opened, is locked or fails; nothing
+         of an unfinished batch is kept and the next call takes up from there.
+
+report   Writes one self-contained HTML page: the yield by day, station and model, the
+         failure causes as a Pareto chart, heat maps of the mutual grid per layout
+         (failure rate, mean and spread of each cell) and the IC stray over time, for
+         the runs of the days --from to --to (YYYY-MM-DD), a station and a model.
+         -o, --output REPORT.html   page to write (required)
 
 Exit code 0 when every file reads; 1 when a file cannot be read or is not a test log
 (the file, line and column go to standard error; show and summary still use the

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     const std::string& command = parsed.operands[0];
     const std::vector<std::string> rest(parsed.operands.begin() + 1, parsed.operands.end());
     if (command == "heatmap" || command == "picture") return testlog::RunHeatmap(rest);
+    if (command == "collect") return testlog::RunCollect(rest);
+    if (command == "report") return testlog::RunReport(rest);
     std::vector<std::string> operands;
     if (command == "show" || command == "summary") {
         if (const auto code = Operands(command, rest, operands)) return *code;

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The line results on a synthetic line (20 stations x 5,000 runs unless told otherwise),
+# measured side by side in one run: plain reading of the logs (tervex-testlog summary)
+# against the first collect into SQLite, a second collect with nothing new, the report
+# over all records and the collector's peak memory against a line a fifth the size; the
+# same for a PostgreSQL server the script starts and stops. Ends with the faults as
+# generated against the causes the database reports.
+# usage: bench/lineresults/line-bench.sh [BUILD_DIR [STATIONS RUNS]]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$top/build}" && pwd)
+stations=${2:-20}
+runs=${3:-5000}
+bin=$build/bin
+work=$build/bench-line
+pgbin=/usr/lib/postgresql/15/bin
+rates=(--rate firmware=0.01 --rate calibration=0.01 --rate pair=0.02 --rate cell=0.03 --rate open-row=0.01
+  --rate open-column=0.01 --rate noisy-row=0.02 --rate ic-stray=0.01 --rate spread=0.02 --rate device-lost=0.01)
+
+# A line is written once per shape and kept for later runs.
+make_line() {  # FOLDER STATIONS RUNS
+  local marker="$1/shape"
+  if [ "$(cat "$marker" 2>/dev/null)" != "$2x$3" ]; then
+    rm -rf "$1"
+    "$bin/tervex-linegen" --stations "$2" --runs "$3" --seed 1 --cut-short 0.002 "${rates[@]}" "$1" >"$1.counts"
+    echo "$2x$3" >"$marker"
+  fi
+}
+
+# Runs a command and sets `seconds` and `peak_kb` (its peak resident memory).
+measure() {
+  local out
+  /usr/bin/time -o "$work/time" -f "%e %M" "$@" >/dev/null 2>&1 || true
+  out=$(tail -1 "$work/time")
+  seconds=${out% *}
+  peak_kb=${out#* }
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+
+mkdir -p "$work"
+echo "line: $stations stations x $runs runs"
+make_line "$work/line" "$stations" "$runs"
+small_runs=$((runs / 5))
+make_line "$work/small" "$stations" "$small_runs"
+folders=("$work"/line/station-*)
+small=("$work"/small/station-*)
+bytes=$(du -sb "$work/line" | cut -f1)
+
+# Both are measured with the files in the page cache.
+find "$work/line" "$work/small" -name '*.csv' -exec cat {} + >/dev/null
+measure "$bin/tervex-testlog" summary "${folders[@]}"
+read_s=$seconds
+printf "plain read (summary):        %8.2f s  %7.1f MB/s\n" "$read_s" "$(awk -v b="$bytes" -v s="$read_s" 'BEGIN { print b / s / 1e6 }')"
+
+report_figures() {  # NAME TARGET SMALL_TARGET
+  local name=$1 target=$2 small_target=$3
+  measure "$bin/tervex-testlog" collect --db "$target" "${folders[@]}"
+  local first=$seconds first_kb=$peak_kb
+  measure "$bin/tervex-testlog" collect --db "$target" "${folders[@]}"
+  local again=$seconds
+  measure "$bin/tervex-testlog" report --db "$target" -o "$work/$name-report.html"
+  local report=$seconds
+  measure "$bin/tervex-testlog" collect --db "$small_target" "${small[@]}"
+  local small_kb=$peak_kb
+  printf "%-10s first collect:    %8.2f s  %7.1f MB/s  %s x plain read (target >= 0.5)\n" "$name" "$first" \
+    "$(awk -v b="$bytes" -v s="$first" 'BEGIN { print b / s / 1e6 }')" "$(ratio "$read_s" "$first")"
+  printf "%-10s second collect:   %8.2f s  %s of the first (target <= 0.02)\n" "$name" "$again" "$(ratio "$again" "$first")"
+  printf "%-10s report:           %8.2f s  (target <= 1 s)\n" "$name" "$report"
+  printf "%-10s collector peak:   %8d KB for %d runs, %d KB for %d runs\n" "$name" "$first_kb" $((stations * runs)) \
+    "$small_kb" $((stations * small_runs))
+}
+
+rm -f "$work"/*.sqlite*
+report_figures SQLite "$work/line.sqlite" "$work/small.sqlite"
+
+# A PostgreSQL server of the script's own, run by an unprivileged user, stopped at the end.
+pg=$(mktemp -d /tmp/tervex-bench-pg-XXXXXX)
+as=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody "$pg"
+  as=(runuser -u nobody --)
+fi
+stop_pg() {
+  "${as[@]}" "$pgbin/pg_ctl" -D "$pg/data" -m fast -w stop >/dev/null 2>&1 || true
+  rm -rf "$pg"
+}
+trap stop_pg EXIT
+"${as[@]}" "$pgbin/initdb" -D "$pg/data" -A trust -U tervex -E UTF8 >/dev/null
+"${as[@]}" "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -o "-k $pg -c listen_addresses=''" start >/dev/null
+"$pgbin/createdb" -h "$pg" -U tervex line
+"$pgbin/createdb" -h "$pg" -U tervex small
+report_figures PostgreSQL "postgresql://tervex@/line?host=$pg" "postgresql://tervex@/small?host=$pg"
+
+# Generated faults against reported main causes.
+echo
+echo "generated fault -> reported cause: generated runs (rate) / reported runs (rate)"
+sqlite3 -separator '|' "$work/line.sqlite" \
+  "SELECT COALESCE(main_cause, 'passed'), COUNT(*) FROM runs GROUP BY main_cause" >"$work/reported"
+awk '
+  FNR == NR { split($0, f, "|"); reported[f[1]] = f[2]; total += f[2]; next }
+  /^fault / {
+    cause["none"] = "passed"; cause["firmware"] = cause["calibration"] = "firmware check or calibration"
+    cause["pair"] = "Test1 pair"; cause["cell"] = "Test2 cell"; cause["open-row"] = cause["open-column"] = "open row or column"
+    cause["noisy-row"] = "deviation sum"; cause["ic-stray"] = cause["spread"] = "spread"; cause["device-lost"] = "device lost"
+    generated[cause[$2]] += $3; names[cause[$2]] = names[cause[$2]] (names[cause[$2]] ? " + " : "") $2
+  }
+  END {
+    for (c in generated)
+      printf "  %-26s -> %-30s %7d (%6.3f %%) / %7d (%6.3f %%)\n", names[c], c, generated[c], 100 * generated[c] / total,
+        reported[c], 100 * reported[c] / total
+  }' "$work/reported" "$work/line.counts" | sort

@@ -1,0 +1,55 @@
+// The report page: names from the logs cannot inject markup, and the page fetches nothing.
+#include <gtest/gtest.h>
+
+#include "tools/lineresults/ReportHtml.h"
+
+namespace lineresults {
+namespace {
+
+ReportData HostileData() {
+    ReportData data;
+    data.filter.station = "<script>alert(1)</script>";
+    data.source = "results.sqlite";
+    data.runs = 3;
+    data.passed = 1;
+    data.byStation = {{"<script>alert(1)</script>", 3, 1}};
+    data.byModel = {{"R&D \"<img src=x>\"", 3, 1}};
+    data.byDay = {{"2026-12-01", 3, 1}};
+    CauseRow cause;
+    cause.cause = Cause::Test2Cell;
+    cause.mainRuns = cause.showingRuns = 2;
+    cause.details = {{"<b onmouseover='x'>", 2}};
+    data.causes = {cause};
+    HeatLayout layout;
+    layout.name = "2 Tx x 1 Rx";
+    layout.shape = {true, 2, 1};
+    layout.runs = 3;
+    layout.cells = {{3, 2, 128, 1.5}, {3, 0, 130, 0}};
+    data.layouts = {layout};
+    data.icStray = {{"2026-12-01 08", 3, 120.5, 118.25, 123}};
+    return data;
+}
+
+TEST(ReportHtml, NamesAreEscapedAndNothingIsFetched) {
+    const std::string page = RenderReport(HostileData());
+    for (const char* injected : {"<script", "<img", "<b ", " src=\"", " href=\"", "url(", "@import"})
+        EXPECT_EQ(page.find(injected), std::string::npos) << injected;
+    for (const char* escaped : {"&lt;script&gt;alert(1)&lt;/script&gt;", "R&amp;D &quot;&lt;img src=x&gt;&quot;",
+                                "&lt;b onmouseover=&#39;x&#39;&gt; (2)"})
+        EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
+    EXPECT_NE(page.find("Content-Security-Policy"), std::string::npos);
+    EXPECT_NE(page.find("3 runs, 1 PASS, 2 FAIL &middot; yield 33.3 %"), std::string::npos);
+    // The cell that failed in two of three runs is the failure map's darkest.
+    EXPECT_NE(page.find("Rx[01] Tx[01]: 66.67 % failed, mean 128.0, spread 1.50 (3 runs)"), std::string::npos);
+}
+
+TEST(ReportHtml, EmptyDatabaseGivesAPageThatSaysSo) {
+    const std::string page = RenderReport(ReportData{});
+    EXPECT_NE(page.find("0 runs, 0 PASS, 0 FAIL"), std::string::npos);
+    EXPECT_NE(page.find("no failed runs"), std::string::npos);
+    EXPECT_NE(page.find("no runs with a Test2 matrix"), std::string::npos);
+    EXPECT_NE(page.find("no runs with an IC stray"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lineresults

@@ -1,0 +1,103 @@
+// tervex-linegen: writes the test logs of a synthetic line of stations for tests and benchmarks.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/system/CommandLine.h"
+#include "tools/linegen/SyntheticLine.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: tervex-linegen [OPTION]... FOLDER
+
+Writes FOLDER/station-01 ... each with one TervexHWCalibration-*.csv per run, the record
+made as TervexHWCalibration makes it on the simulator's panel with a fault drawn per run.
+Prints the complete records written per fault.
+
+  --stations N          stations (default 2)
+  --runs N              runs per station (default 10)
+  --days N              days the runs of a station spread over (default 5)
+  --first-day DAY       the first day, YYYY-MM-DD (default 2026-12-01)
+  --seed N              seed of the draws (default 1)
+  --rate FAULT=RATE     share of runs with FAULT (0 to 1; may be given for each fault):
+                        firmware, calibration, pair, cell, open-row, open-column,
+                        noisy-row, ic-stray, spread, device-lost
+  --cut-short RATE      share of records cut short in their file (a power loss)
+  -h, --help            show this help and exit
+      --version         show the version and exit
+
+Options take their value as --opt VALUE or --opt=VALUE.
+)";
+
+int Usage(const std::string& problem) { return platform::UsageError("tervex-linegen", problem); }
+
+bool Number(const char* text, double low, double high, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+// Takes one option into `shape`; empty when it is right, else what is wrong with it.
+std::string TakeOption(const std::string& name, const std::string& text, linegen::LineShape& shape) {
+    double value = 0;
+    if (name == "stations" || name == "runs" || name == "days") {
+        if (!Number(text.c_str(), 1, 1e7, value)) return "--" + name + " needs a whole number of at least 1";
+        (name == "stations" ? shape.stations : name == "runs" ? shape.runs : shape.days) = static_cast<int>(value);
+    } else if (name == "first-day") {
+        shape.firstDay = text;
+    } else if (name == "seed") {
+        if (!Number(text.c_str(), 0, 1e18, value)) return "--seed needs a number";
+        shape.seed = static_cast<uint64_t>(value);
+    } else if (name == "cut-short") {
+        if (!Number(text.c_str(), 0, 1, shape.cutShortRate)) return "--cut-short needs a rate from 0 to 1";
+    } else {
+        const std::size_t equals = text.find('=');
+        linegen::RunFault fault{};
+        if (equals == std::string::npos || !linegen::FaultFromName(text.substr(0, equals), fault) ||
+            fault == linegen::RunFault::None || !Number(text.c_str() + equals + 1, 0, 1, value))
+            return "--rate needs FAULT=RATE with a fault named in --help and a rate from 0 to 1, found \"" + text + "\"";
+        shape.rates[static_cast<std::size_t>(fault)] = value;
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    linegen::LineShape shape;
+    platform::ParsedArguments parsed;
+    const platform::CommandLine line{"tervex-linegen",
+                                     kUsage,
+                                     {{"stations", 0, true},
+                                      {"runs", 0, true},
+                                      {"days", 0, true},
+                                      {"first-day", 0, true},
+                                      {"seed", 0, true},
+                                      {"rate", 0, true},
+                                      {"cut-short", 0, true}}};
+    if (const auto code = platform::ParseCommandLine(line, std::vector<std::string>(argv + 1, argv + argc), parsed))
+        return *code;
+    for (const auto& [name, value] : parsed.options)
+        if (const std::string problem = TakeOption(name, value, shape); !problem.empty()) return Usage(problem);
+    double total = 0;
+    for (double rate : shape.rates) total += rate;
+    if (total > 1) return Usage("the fault rates add up to more than 1");
+    if (parsed.operands.size() != 1) return Usage("one FOLDER is needed");
+
+    linegen::LineCounts counts;
+    std::string error;
+    if (!linegen::WriteLine(parsed.operands[0], shape, counts, error)) {
+        std::fprintf(stderr, "tervex-linegen: %s\n", error.c_str());
+        return 1;
+    }
+    int64_t complete = 0;
+    for (int64_t runs : counts.runs) complete += runs;
+    std::printf("files: %lld, bytes: %lld, complete records: %lld, cut short: %lld\n", static_cast<long long>(counts.files),
+                static_cast<long long>(counts.bytes), static_cast<long long>(complete),
+                static_cast<long long>(counts.cutShort));
+    for (int f = 0; f < linegen::kRunFaultCount; ++f)
+        std::printf("fault %-12s %8lld\n", linegen::FaultName(static_cast<linegen::RunFault>(f)),
+                    static_cast<long long>(counts.runs[static_cast<std::size_t>(f)]));
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What the line report shows, as plain data: read from the results database by
+// ReadReportData, drawn by RenderReport.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/lineresults/RunFacts.h"
+
+namespace lineresults {
+
+// The runs a report covers; empty fields select everything.
+struct RunFilter {
+    std::string from, to;  // days "YYYY-MM-DD", both included
+    std::string station, model;
+};
+
+struct YieldRow {
+    std::string key;  // day, station or model
+    int64_t runs = 0;
+    int64_t passed = 0;
+};
+
+struct CauseRow {
+    Cause cause = Cause::DeviceLost;
+    int64_t mainRuns = 0;     // failed runs for which this is the main cause
+    int64_t showingRuns = 0;  // failed runs that show it at all
+    std::vector<std::pair<std::string, int64_t>> details;  // the pairs, cells, lines most often named
+};
+
+struct HeatCell {
+    int64_t runs = 0, failures = 0;
+    double mean = 0, deviation = 0;  // of the cell's value
+};
+
+struct HeatLayout {
+    std::string name;  // LayoutName
+    LayoutShape shape;
+    int64_t runs = 0;            // runs with a matrix of this layout
+    std::vector<HeatCell> cells;  // row by row, shape.rows x shape.columns
+};
+
+struct StrayPoint {
+    std::string hour;  // "YYYY-MM-DD hh"
+    int64_t runs = 0;
+    double mean = 0;              // of the runs' mean IC stray
+    double minimum = 0, maximum = 0;  // the lowest and the highest run mean
+};
+
+struct ReportData {
+    RunFilter filter;
+    std::string source;  // the database it was read from
+    int64_t runs = 0, passed = 0;
+    std::vector<YieldRow> byDay, byStation, byModel;
+    std::vector<CauseRow> causes;  // most main-cause runs first
+    std::vector<HeatLayout> layouts;
+    std::vector<StrayPoint> icStray;
+};
+
+// At most this many details per cause.
+inline constexpr std::size_t kDetailsPerCause = 8;
+
+}  // namespace lineresults

@@ -1,0 +1,138 @@
+#include "tools/lineresults/ReportQuery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace lineresults {
+namespace {
+
+// The filter's condition on a table aliased `alias`, and its values in order.
+struct Condition {
+    std::string where;
+    std::vector<QVariant> values;
+};
+
+Condition Where(const RunFilter& filter, const char* alias) {
+    Condition condition;
+    auto add = [&](const std::string& value, const char* test) {
+        if (value.empty()) return;
+        condition.where += (condition.where.empty() ? " WHERE " : " AND ") + std::string(alias) + "." + test + " ?";
+        condition.values.push_back(QString::fromStdString(value));
+    };
+    add(filter.from, "day >=");
+    add(filter.to, "day <=");
+    add(filter.station, "station =");
+    add(filter.model, "model =");
+    return condition;
+}
+
+class CReader {
+public:
+    CReader(CResultsDatabase& db, const RunFilter& filter, std::string& error)
+        : db(db), runs(Where(filter, "r")), groups(Where(filter, "g")), error(error) {}
+
+    // Runs `statement` with the runs condition (or the cell groups' one) and hands each row to `row`.
+    bool Each(const std::string& statement, bool onGroups, const std::function<void(const QSqlQuery&)>& row) {
+        QSqlQuery query(db.Connection());
+        query.setForwardOnly(true);
+        const Condition& condition = onGroups ? groups : runs;
+        if (!query.prepare(QString::fromStdString(statement))) return Fail(query);
+        for (std::size_t i = 0; i < condition.values.size(); ++i) query.bindValue(static_cast<int>(i), condition.values[i]);
+        if (!query.exec()) return Fail(query);
+        while (query.next()) row(query);
+        return true;
+    }
+    const std::string& RunsWhere() const { return runs.where; }
+    const std::string& GroupsWhere() const { return groups.where; }
+
+private:
+    bool Fail(const QSqlQuery& query) {
+        error = CResultsDatabase::Reason(query);
+        return false;
+    }
+    CResultsDatabase& db;
+    Condition runs, groups;
+    std::string& error;
+};
+
+std::string Text(const QSqlQuery& query, int column) { return query.value(column).toString().toStdString(); }
+int64_t Number(const QSqlQuery& query, int column) { return query.value(column).toLongLong(); }
+
+bool ReadYield(CReader& reader, const char* column, std::vector<YieldRow>& rows) {
+    return reader.Each(sql::YieldBy(column, reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+        rows.push_back({Text(q, 0), Number(q, 1), Number(q, 2)});
+    });
+}
+
+bool ReadCauses(CReader& reader, ReportData& data) {
+    std::map<Cause, CauseRow> causes;
+    auto row = [&](const QSqlQuery& q) -> CauseRow* {
+        const std::optional<Cause> cause = CauseFromName(Text(q, 0));
+        if (!cause) return nullptr;
+        CauseRow& entry = causes.try_emplace(*cause).first->second;
+        entry.cause = *cause;
+        return &entry;
+    };
+    const bool read =
+        reader.Each(sql::MainCauses(reader.RunsWhere()), false,
+                    [&](const QSqlQuery& q) { if (CauseRow* r = row(q)) r->mainRuns = Number(q, 1); }) &&
+        reader.Each(sql::CauseRuns(reader.RunsWhere()), false,
+                    [&](const QSqlQuery& q) { if (CauseRow* r = row(q)) r->showingRuns = Number(q, 1); }) &&
+        reader.Each(sql::CauseDetails(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+            if (CauseRow* r = row(q); r && r->details.size() < kDetailsPerCause) r->details.emplace_back(Text(q, 1), Number(q, 2));
+        });
+    if (!read) return false;
+    for (auto& [cause, entry] : causes) data.causes.push_back(std::move(entry));
+    std::stable_sort(data.causes.begin(), data.causes.end(), [](const CauseRow& a, const CauseRow& b) {
+        return a.mainRuns != b.mainRuns ? a.mainRuns > b.mainRuns : a.showingRuns > b.showingRuns;
+    });
+    return true;
+}
+
+bool ReadCells(CReader& reader, ReportData& data) {
+    return reader.Each(sql::CellStats(reader.GroupsWhere()), true, [&](const QSqlQuery& q) {
+        const std::string name = Text(q, 0);
+        if (data.layouts.empty() || data.layouts.back().name != name) {
+            const std::optional<LayoutShape> shape = ParseLayoutName(name);
+            if (!shape) return;  // not a layout this program writes
+            HeatLayout layout;
+            layout.name = name;
+            layout.shape = *shape;
+            layout.cells.resize(static_cast<std::size_t>(shape->rows * shape->columns));
+            data.layouts.push_back(std::move(layout));
+        }
+        HeatLayout& layout = data.layouts.back();
+        const int64_t row = Number(q, 1), column = Number(q, 2);
+        if (row < 0 || row >= layout.shape.rows || column < 0 || column >= layout.shape.columns) return;
+        HeatCell& cell = layout.cells[static_cast<std::size_t>(row * layout.shape.columns + column)];
+        cell.runs = Number(q, 3);
+        cell.failures = Number(q, 4);
+        if (cell.runs == 0) return;
+        const double n = static_cast<double>(cell.runs);
+        cell.mean = q.value(5).toDouble() / n;
+        cell.deviation = std::sqrt(std::max(0.0, q.value(6).toDouble() / n - cell.mean * cell.mean));
+        layout.runs = std::max(layout.runs, cell.runs);
+    });
+}
+
+}  // namespace
+
+bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& data, std::string& error) {
+    data.filter = filter;
+    CReader reader(db, filter, error);
+    return reader.Each(sql::Totals(reader.RunsWhere()), false,
+                       [&](const QSqlQuery& q) {
+                           data.runs = Number(q, 0);
+                           data.passed = Number(q, 1);
+                       }) &&
+           ReadYield(reader, "day", data.byDay) && ReadYield(reader, "station", data.byStation) &&
+           ReadYield(reader, "model", data.byModel) && ReadCauses(reader, data) && ReadCells(reader, data) &&
+           reader.Each(sql::IcStrayByHour(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+               data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
+                                       q.value(4).toDouble()});
+           });
+}
+
+}  // namespace lineresults

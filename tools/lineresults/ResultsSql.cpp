@@ -1,0 +1,98 @@
+#include "tools/lineresults/ResultsSql.h"
+
+namespace lineresults::sql {
+
+std::vector<std::string> Schema(Dialect dialect) {
+    const bool pg = dialect == Dialect::Postgres;
+    const std::string id = pg ? "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY" : "INTEGER PRIMARY KEY";
+    const std::string integer = pg ? "BIGINT" : "INTEGER";
+    const std::string real = pg ? "DOUBLE PRECISION" : "REAL";
+    return {
+        "CREATE TABLE IF NOT EXISTS log_files (path TEXT PRIMARY KEY, folder TEXT NOT NULL, station TEXT NOT NULL, "
+        "read_bytes " + integer + " NOT NULL, read_lines " + integer + " NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS log_files_folder ON log_files (folder)",
+        // A record once, whole, with where it was first found; the hash covers the file
+        // name (the time of the click) and the record's bytes.
+        "CREATE TABLE IF NOT EXISTS runs (id " + id +
+            ", content_hash TEXT NOT NULL UNIQUE, station TEXT NOT NULL, run_time TEXT NOT NULL, day TEXT NOT NULL, "
+            "model TEXT NOT NULL, version TEXT NOT NULL, layout TEXT NOT NULL, passed " + integer +
+            " NOT NULL, main_cause TEXT, ic_stray_mean " + real + ", ic_stray_min " + integer + ", ic_stray_max " +
+            integer + ", source_path TEXT NOT NULL, source_line " + integer + " NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS runs_day ON runs (day)",
+        "CREATE TABLE IF NOT EXISTS run_texts (run_id " + integer + " PRIMARY KEY REFERENCES runs (id), record " +
+            (pg ? "BYTEA" : "BLOB") + " NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS run_causes (run_id " + integer +
+            " NOT NULL REFERENCES runs (id), cause TEXT NOT NULL, detail TEXT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS run_causes_run ON run_causes (run_id)",
+        "CREATE TABLE IF NOT EXISTS cell_groups (id " + id +
+            ", day TEXT NOT NULL, station TEXT NOT NULL, model TEXT NOT NULL, layout TEXT NOT NULL, "
+            "UNIQUE (day, station, model, layout))",
+        "CREATE TABLE IF NOT EXISTS cell_stats (group_id " + integer + " NOT NULL REFERENCES cell_groups (id), row_index " +
+            integer + " NOT NULL, column_index " + integer + " NOT NULL, runs " + integer + " NOT NULL, failures " +
+            integer + " NOT NULL, value_sum " + integer + " NOT NULL, value_squares " + integer +
+            " NOT NULL, PRIMARY KEY (group_id, row_index, column_index))",
+    };
+}
+
+const char* const kFolderProgress = "SELECT path, read_bytes, read_lines FROM log_files WHERE folder = ?";
+const char* const kSaveFileProgress =
+    "INSERT INTO log_files (path, folder, station, read_bytes, read_lines) VALUES (?, ?, ?, ?, ?) ON CONFLICT (path) "
+    "DO UPDATE SET station = excluded.station, read_bytes = excluded.read_bytes, read_lines = excluded.read_lines";
+
+const char* const kInsertRun =
+    "INSERT INTO runs (content_hash, station, run_time, day, model, version, layout, passed, main_cause, "
+    "ic_stray_mean, ic_stray_min, ic_stray_max, source_path, source_line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, ?) ON CONFLICT (content_hash) DO NOTHING RETURNING id";
+const char* const kInsertRunText = "INSERT INTO run_texts (run_id, record) VALUES (?, ?)";
+const char* const kInsertRunCause = "INSERT INTO run_causes (run_id, cause, detail) VALUES (?, ?, ?)";
+
+const char* const kInsertCellGroup =
+    "INSERT INTO cell_groups (day, station, model, layout) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING";
+const char* const kCellGroupId = "SELECT id FROM cell_groups WHERE day = ? AND station = ? AND model = ? AND layout = ?";
+
+std::string AddCellStats(int rows) {
+    std::string text =
+        "INSERT INTO cell_stats (group_id, row_index, column_index, runs, failures, value_sum, value_squares) VALUES ";
+    for (int i = 0; i < rows; ++i) text += i == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
+    text += " ON CONFLICT (group_id, row_index, column_index) DO UPDATE SET runs = cell_stats.runs + excluded.runs, "
+            "failures = cell_stats.failures + excluded.failures, value_sum = cell_stats.value_sum + excluded.value_sum, "
+            "value_squares = cell_stats.value_squares + excluded.value_squares";
+    return text;
+}
+
+std::string YieldBy(const char* column, const std::string& where) {
+    return std::string("SELECT r.") + column + ", COUNT(*), SUM(r.passed) FROM runs r" + where + " GROUP BY r." +
+           column + " ORDER BY r." + column;
+}
+
+std::string MainCauses(const std::string& where) {
+    return "SELECT r.main_cause, COUNT(*) FROM runs r" + where + (where.empty() ? " WHERE" : " AND") +
+           " r.passed = 0 GROUP BY r.main_cause";
+}
+
+std::string CauseRuns(const std::string& where) {
+    return "SELECT c.cause, COUNT(DISTINCT c.run_id) FROM run_causes c JOIN runs r ON r.id = c.run_id" + where +
+           " GROUP BY c.cause";
+}
+
+std::string CauseDetails(const std::string& where) {
+    return "SELECT c.cause, c.detail, COUNT(DISTINCT c.run_id) AS n FROM run_causes c JOIN runs r ON r.id = c.run_id" +
+           where + (where.empty() ? " WHERE" : " AND") + " c.detail <> '' GROUP BY c.cause, c.detail ORDER BY n DESC, c.detail";
+}
+
+std::string CellStats(const std::string& where) {
+    return "SELECT g.layout, s.row_index, s.column_index, SUM(s.runs), SUM(s.failures), SUM(s.value_sum), "
+           "SUM(s.value_squares) FROM cell_stats s JOIN cell_groups g ON g.id = s.group_id" +
+           where + " GROUP BY g.layout, s.row_index, s.column_index ORDER BY g.layout, s.row_index, s.column_index";
+}
+
+std::string IcStrayByHour(const std::string& where) {
+    return "SELECT SUBSTR(r.run_time, 1, 13) AS hour, COUNT(r.ic_stray_mean), AVG(r.ic_stray_mean), "
+           "MIN(r.ic_stray_mean), MAX(r.ic_stray_mean) FROM runs r" +
+           where + (where.empty() ? " WHERE" : " AND") +
+           " r.ic_stray_mean IS NOT NULL GROUP BY SUBSTR(r.run_time, 1, 13) ORDER BY hour";
+}
+
+std::string Totals(const std::string& where) { return "SELECT COUNT(*), SUM(r.passed) FROM runs r" + where; }
+
+}  // namespace lineresults::sql

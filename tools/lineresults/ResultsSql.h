@@ -1,0 +1,44 @@
+#pragma once
+// Every statement the line results run, schema and queries alike, for both databases.
+// Values always travel as bound parameters ("?"), never inside the text.
+#include <string>
+#include <vector>
+
+namespace lineresults {
+
+enum class Dialect { Sqlite, Postgres };
+
+namespace sql {
+
+// The statements that create the tables and indexes, each safe to run again.
+std::vector<std::string> Schema(Dialect dialect);
+
+// log_files: how far each file has been read.
+extern const char* const kFolderProgress;    // folder -> path, read_bytes, read_lines of its files
+extern const char* const kSaveFileProgress;  // path, folder, station, read_bytes, read_lines
+
+// runs: one row per distinct record, returning its id when it is new and nothing when the
+// same record is already there.
+extern const char* const kInsertRun;
+extern const char* const kInsertRunText;   // run_id, record
+extern const char* const kInsertRunCause;  // run_id, cause, detail
+
+// cell_groups and cell_stats: the running sums of each cell per day, station, model and layout.
+extern const char* const kInsertCellGroup;  // day, station, model, layout
+extern const char* const kCellGroupId;      // day, station, model, layout -> id
+// INSERT of `rows` rows of (group_id, row_index, column_index, runs, failures, value_sum,
+// value_squares) that adds to the sums already there.
+std::string AddCellStats(int rows);
+
+// The report's queries. `where` is the text of RunFilter's condition on a table aliased
+// r (runs) or g (cell groups), each with day, station and model columns.
+std::string YieldBy(const char* column, const std::string& where);  // key, runs, passed
+std::string MainCauses(const std::string& where);                   // cause, runs
+std::string CauseRuns(const std::string& where);                    // cause, runs showing it
+std::string CauseDetails(const std::string& where);                 // cause, detail, runs
+std::string CellStats(const std::string& where);  // layout, row, column, runs, failures, sum, squares
+std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, lowest and highest run mean
+std::string Totals(const std::string& where);          // runs, passed
+
+}  // namespace sql
+}  // namespace lineresults

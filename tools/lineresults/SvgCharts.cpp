@@ -1,0 +1,214 @@
+#include "tools/lineresults/SvgCharts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace lineresults {
+namespace {
+
+constexpr int kLabelWidth = 150;
+constexpr int kBarWidth = 360;
+constexpr int kRowHeight = 18;
+constexpr int kCellSize = 9;
+
+std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c, d);
+    return text;
+}
+
+std::string Svg(int width, int height, const std::string& body) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+           "\" font-family=\"sans-serif\" font-size=\"11\">" + body + "</svg>";
+}
+
+std::string Label(double x, double y, const std::string& text, const char* anchor = "start", const char* extra = "") {
+    return Format("<text x=\"%.1f\" y=\"%.1f\"", x, y) + " text-anchor=\"" + anchor + "\"" + extra + ">" +
+           Escaped(text) + "</text>";
+}
+
+struct Rgb {
+    double r, g, b;
+};
+
+// Interpolates along `stops` for t in 0..1.
+template <std::size_t N>
+std::string Colour(const std::array<Rgb, N>& stops, double t) {
+    t = std::clamp(std::isfinite(t) ? t : 0.0, 0.0, 1.0) * static_cast<double>(N - 1);
+    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(t), N - 2);
+    const double f = t - static_cast<double>(i);
+    const Rgb& a = stops[i];
+    const Rgb& b = stops[i + 1];
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(a.r + (b.r - a.r) * f),
+                  static_cast<int>(a.g + (b.g - a.g) * f), static_cast<int>(a.b + (b.b - a.b) * f));
+    return text;
+}
+
+constexpr std::array<Rgb, 3> kFailureScale = {{{247, 247, 247}, {244, 165, 130}, {178, 24, 43}}};
+constexpr std::array<Rgb, 4> kMeanScale = {{{49, 54, 149}, {116, 173, 209}, {254, 224, 144}, {215, 48, 39}}};
+constexpr std::array<Rgb, 2> kSpreadScale = {{{247, 247, 247}, {84, 39, 143}}};
+
+}  // namespace
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string YieldBars(const std::vector<YieldRow>& rows) {
+    std::string body;
+    int y = 0;
+    for (const YieldRow& row : rows) {
+        const double yield = row.runs > 0 ? static_cast<double>(row.passed) / static_cast<double>(row.runs) : 0;
+        body += Label(kLabelWidth - 6, y + 13, row.key, "end");
+        body += Format("<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"14\" fill=\"#eeeeee\"/>", kLabelWidth, y + 2, kBarWidth);
+        body += Format("<rect x=\"%.0f\" y=\"%.0f\" width=\"%.1f\" height=\"14\" fill=\"#4a8f3c\"><title>", kLabelWidth, y + 2,
+                       kBarWidth * yield) +
+                Escaped(row.key) + Format(": %.0f of %.0f passed</title></rect>", double(row.passed), double(row.runs));
+        body += Label(kLabelWidth + kBarWidth + 6, y + 13,
+                      Format("%.1f %% of %.0f", 100 * yield, static_cast<double>(row.runs)));
+        y += kRowHeight;
+    }
+    return Svg(kLabelWidth + kBarWidth + 110, std::max(y, kRowHeight) + 4, body);
+}
+
+std::string ParetoChart(const std::vector<CauseRow>& causes) {
+    constexpr int kLeft = 44, kTop = 10, kHeight = 180, kBar = 56, kBottom = 140;
+    int64_t total = 0, largest = 1;
+    for (const CauseRow& row : causes) total += row.mainRuns, largest = std::max(largest, row.mainRuns);
+    const int width = kLeft + static_cast<int>(causes.size()) * kBar + 50;
+    std::string body = Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop + kHeight,
+                              width - 40, kTop + kHeight);
+    body += Label(kLeft - 4, kTop + 8, std::to_string(largest), "end");
+    body += Label(kLeft - 4, kTop + kHeight, "0", "end");
+    body += Label(width - 36, kTop + 8, "100 %");
+    std::string line;
+    int64_t cumulative = 0;
+    for (std::size_t i = 0; i < causes.size(); ++i) {
+        const CauseRow& row = causes[i];
+        const double x = kLeft + static_cast<double>(i) * kBar + 6;
+        const double h = kHeight * static_cast<double>(row.mainRuns) / static_cast<double>(largest);
+        body += Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"#c0504d\"><title>", x,
+                       kTop + kHeight - h, kBar - 12, h) +
+                Escaped(CauseName(row.cause)) + ": " + std::to_string(row.mainRuns) + " runs</title></rect>";
+        body += Label(x + (kBar - 12) / 2.0, kTop + kHeight - h - 3, std::to_string(row.mainRuns), "middle");
+        body += Format("<text x=\"%.1f\" y=\"%.0f\" transform=\"rotate(40 %.1f %.0f)\">", x + 4, kTop + kHeight + 12, x + 4,
+                       kTop + kHeight + 12) +
+                Escaped(CauseName(row.cause)) + "</text>";
+        cumulative += row.mainRuns;
+        const double share = total > 0 ? static_cast<double>(cumulative) / static_cast<double>(total) : 0;
+        line += Format("%.1f,%.1f ", x + (kBar - 12) / 2.0, kTop + kHeight * (1 - share));
+    }
+    if (!line.empty())
+        body += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#1f4e79\" stroke-width=\"2\"/>";
+    return Svg(width, kTop + kHeight + kBottom, body);
+}
+
+std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {
+    constexpr int kLeft = 52, kTop = 30;
+    const int columns = layout.shape.columns, rows = layout.shape.rows;
+    // The scale runs over the values present, so a faint pattern still shows.
+    double low = 0, high = 0;
+    bool first = true;
+    auto value = [&](const HeatCell& cell) {
+        switch (quantity) {
+        case HeatQuantity::FailureRate: return static_cast<double>(cell.failures) / static_cast<double>(cell.runs);
+        case HeatQuantity::Mean: return cell.mean;
+        case HeatQuantity::Spread: return cell.deviation;
+        }
+        return 0.0;
+    };
+    for (const HeatCell& cell : layout.cells) {
+        if (cell.runs == 0) continue;
+        const double v = value(cell);
+        low = first ? v : std::min(low, v);
+        high = first ? v : std::max(high, v);
+        first = false;
+    }
+    if (quantity != HeatQuantity::Mean) low = 0;
+    const double range = high > low ? high - low : 1;
+    const char* rowAxis = layout.shape.wideLayout ? "Rx" : "Tx";
+    const char* columnAxis = layout.shape.wideLayout ? "Tx" : "Rx";
+    std::string body;
+    for (int r = 0; r < rows; ++r) {
+        if (r % 5 == 0 || r == rows - 1)
+            body += Label(kLeft - 4, kTop + r * kCellSize + 8, rowAxis + Format("%02.0f", r + 1), "end",
+                          " font-size=\"8\"");
+        for (int k = 0; k < columns; ++k) {
+            const HeatCell& cell = layout.cells[static_cast<std::size_t>(r * columns + k)];
+            if (cell.runs == 0) continue;
+            const double v = value(cell);
+            const double t = (v - low) / range;
+            const std::string fill = quantity == HeatQuantity::FailureRate ? Colour(kFailureScale, t)
+                                     : quantity == HeatQuantity::Mean      ? Colour(kMeanScale, t)
+                                                                           : Colour(kSpreadScale, t);
+            body += "<rect x=\"" + std::to_string(kLeft + k * kCellSize) + "\" y=\"" + std::to_string(kTop + r * kCellSize) +
+                    "\" width=\"" + std::to_string(kCellSize) + "\" height=\"" + std::to_string(kCellSize) + "\" fill=\"" +
+                    fill + "\"><title>" + rowAxis + Format("[%02.0f] ", r + 1) + columnAxis +
+                    Format("[%02.0f]: %.2f %% failed, mean %.1f, spread %.2f", k + 1,
+                           100.0 * static_cast<double>(cell.failures) / static_cast<double>(cell.runs), cell.mean,
+                           cell.deviation) +
+                    Format(" (%.0f runs)</title></rect>", static_cast<double>(cell.runs));
+        }
+    }
+    for (int k = 0; k < columns; k += 8)
+        body += Label(kLeft + k * kCellSize, kTop - 4, std::string(columnAxis) + Format("%02.0f", k + 1), "start",
+                      " font-size=\"8\"");
+    // The scale beneath the map.
+    const int scaleTop = kTop + rows * kCellSize + 10;
+    for (int i = 0; i < 50; ++i) {
+        const double t = i / 49.0;
+        const std::string fill = quantity == HeatQuantity::FailureRate ? Colour(kFailureScale, t)
+                                 : quantity == HeatQuantity::Mean      ? Colour(kMeanScale, t)
+                                                                       : Colour(kSpreadScale, t);
+        body += Format("<rect x=\"%.0f\" y=\"%.0f\" width=\"4\" height=\"10\" fill=\"", kLeft + i * 4, scaleTop) + fill + "\"/>";
+    }
+    const char* unit = quantity == HeatQuantity::FailureRate ? "%.2f %%" : "%.1f";
+    const double factor = quantity == HeatQuantity::FailureRate ? 100 : 1;
+    body += Label(kLeft, scaleTop + 22, Format(unit, low * factor));
+    body += Label(kLeft + 200, scaleTop + 22, Format(unit, high * factor), "end");
+    return Svg(std::max(kLeft + columns * kCellSize + 8, kLeft + 210), scaleTop + 30, body);
+}
+
+std::string StrayChart(const std::vector<StrayPoint>& points) {
+    constexpr int kLeft = 44, kTop = 10, kWidth = 640, kHeight = 180;
+    if (points.empty()) return Svg(kLeft + kWidth, 30, Label(kLeft, 18, "no runs with an IC stray"));
+    double low = points[0].minimum, high = points[0].maximum;
+    for (const StrayPoint& p : points) low = std::min(low, p.minimum), high = std::max(high, p.maximum);
+    const double range = high > low ? high - low : 1;
+    const double step = points.size() > 1 ? static_cast<double>(kWidth) / static_cast<double>(points.size() - 1) : 0;
+    auto x = [&](std::size_t i) { return kLeft + step * static_cast<double>(i); };
+    auto y = [&](double v) { return kTop + kHeight * (1 - (v - low) / range); };
+    std::string band, upper, lower, mean, body;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        upper += Format("%.1f,%.1f ", x(i), y(points[i].maximum));
+        mean += Format("%.1f,%.1f ", x(i), y(points[i].mean));
+    }
+    for (std::size_t i = points.size(); i-- > 0;) lower += Format("%.1f,%.1f ", x(i), y(points[i].minimum));
+    body += "<polygon points=\"" + upper + lower + "\" fill=\"#c6dbef\" stroke=\"none\"/>";
+    body += "<polyline points=\"" + mean + "\" fill=\"none\" stroke=\"#08519c\" stroke-width=\"1.5\"/>";
+    body += Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop + kHeight,
+                   kLeft + kWidth, kTop + kHeight);
+    body += Label(kLeft - 4, kTop + 8, Format("%.1f", high), "end");
+    body += Label(kLeft - 4, kTop + kHeight, Format("%.1f", low), "end");
+    body += Label(kLeft, kTop + kHeight + 14, points.front().hour + ":00");
+    if (points.size() > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, points.back().hour + ":00", "end");
+    return Svg(kLeft + kWidth + 20, kTop + kHeight + 22, body);
+}
+
+}  // namespace lineresults
