@@ -82,7 +82,7 @@ lose_at() {
   local how=$1 text=${*:2}
   {
     for _ in $(seq 3000); do
-      if { tr -d '\r' < "$station/calibration.log"; } 2> /dev/null | grep -qF -- "$text"; then
+      if { tr -d '\r' < "$station/calibration.log"; } 2> /dev/null | grep -F -- "$text" > /dev/null; then
         sim "$how" > /dev/null
         [ -n "$back" ] && { sleep "$back"; sim plug > /dev/null; }
         exit 0

@@ -87,7 +87,7 @@ check_content() {
   # Nothing may point back into this build or source tree; libraries are found beside the
   # program ($ORIGIN) and resolve inside the installed folder.
   while read -r path; do
-    if strings -a "$path" | grep -qF -e "$build" -e "$source"; then fail "${path#"$root"} names a build path"; fi
+    if strings -a "$path" | grep -F -e "$build" -e "$source" > /dev/null; then fail "${path#"$root"} names a build path"; fi
     readelf -h "$path" > /dev/null 2>&1 || continue
     readelf -d "$path" | grep -E 'R(UN)?PATH' | grep -vqF '[$ORIGIN]' && fail "${path#"$root"} has a run path other than \$ORIGIN"
     if ldd "$path" | grep -E 'not found|lib(CtlBridge|tervex_platform)\.so' | grep -vF "=> $root/$files/"; then
@@ -103,7 +103,7 @@ check_content() {
     fail "lintian finds fault with the manual pages"
   fi
   # The update tool's page tells its exit codes, from its --help.
-  zcat "$root/usr/share/man/man1/TervexAutoUpdate.1.gz" | grep -q "the controller runs the target firmware" ||
+  zcat "$root/usr/share/man/man1/TervexAutoUpdate.1.gz" | grep "the controller runs the target firmware" > /dev/null ||
     fail "the update tool's manual page does not tell its exit codes"
 }
 
@@ -237,7 +237,8 @@ check_whole_run() {
   "$root/usr/bin/tervex-ctlsim" status | grep -qx "version: 03_T1" || fail "the controller does not run 03_T1"
   log=$(calibration_log "$station")
   for line in "Test1 Log,Pass" "Test2 Log,Pass"; do
-    tr -d '\r' < "$log" | grep -qF "$line" || fail "the test log lacks '$line'"
+    # grep reads to the end (no -q): under pipefail an early exit would fail tr with SIGPIPE.
+    tr -d '\r' < "$log" | grep -F "$line" > /dev/null || fail "the test log lacks '$line'"
   done
 }
 
