@@ -174,6 +174,7 @@ check_whole_run() {
   unset DISPLAY
   export QT_QPA_PLATFORM=xcb
   trap 'stop_calibration; stop_simulator; stop_display' EXIT
+  own_lock "$work/lock"
   start_simulator "$root/$files" "$station"
   start_display
   run_calibration "$station" 120 || fail "the calibration run did not end"
