@@ -99,7 +99,8 @@ start_tool() {
   tool_pid=$!
 }
 
-logged() { { tr -d '\r' < "$1"; } 2> /dev/null | grep -qF -- "$2"; }
+# grep reads the whole log: one that stopped at the first match would fail the pipe.
+logged() { { tr -d '\r' < "$1"; } 2> /dev/null | grep -F -- "$2" > /dev/null; }
 # when_logged LOG TEXT COMMAND...: runs COMMAND once TEXT shows in LOG (for at most 300 s).
 when_logged() {
   local log=$1 text=$2

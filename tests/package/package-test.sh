@@ -81,11 +81,12 @@ check_content() {
   done
 
   # Nothing may point back into this build or source tree; libraries are found beside the
-  # program ($ORIGIN) and resolve inside the installed folder.
+  # program ($ORIGIN) and resolve inside the installed folder. (grep reads all it is given:
+  # one that stopped at the first match would end the writer early, a failed pipe.)
   while read -r path; do
-    if strings -a "$path" | grep -qF -e "$build" -e "$source"; then fail "${path#"$root"} names a build path"; fi
+    if strings -a "$path" | grep -F -e "$build" -e "$source" > /dev/null; then fail "${path#"$root"} names a build path"; fi
     readelf -h "$path" > /dev/null 2>&1 || continue
-    readelf -d "$path" | grep -E 'R(UN)?PATH' | grep -vqF '[$ORIGIN]' && fail "${path#"$root"} has a run path other than \$ORIGIN"
+    readelf -d "$path" | grep -E 'R(UN)?PATH' | grep -vF '[$ORIGIN]' > /dev/null && fail "${path#"$root"} has a run path other than \$ORIGIN"
     if ldd "$path" | grep -E 'not found|lib(CtlBridge|tervex_platform)\.so' | grep -vF "=> $root/$files/"; then
       fail "${path#"$root"} does not find its libraries in the installed folder"
     fi
@@ -183,7 +184,7 @@ check_whole_run() {
   "$root/usr/bin/tervex-ctlsim" status | grep -qx "version: 03_T1" || fail "the controller does not run 03_T1"
   log=$(calibration_log "$station")
   for line in "Test1 Log,Pass" "Test2 Log,Pass"; do
-    tr -d '\r' < "$log" | grep -qF "$line" || fail "the test log lacks '$line'"
+    tr -d '\r' < "$log" | grep -F "$line" > /dev/null || fail "the test log lacks '$line'"
   done
 }
 
