@@ -48,11 +48,16 @@ run_update() {
   local station=$1
   update_code=0
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    QT_QPA_PLATFORM=offscreen "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 || update_code=$?
+    QT_QPA_PLATFORM=offscreen "${own_lock_command[@]}" "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 ||
+      update_code=$?
   else
-    "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 || update_code=$?
+    "${own_lock_command[@]}" "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 || update_code=$?
   fi
 }
+
+# The update tools that run_update and start_calibration start take the user's own lock
+# until own_lock gives them one.
+own_lock_command=()
 
 # own_lock FOLDER: sets own_lock_command to a prefix that runs a command with FOLDER in
 # place of the update tool's per-user lock folder (/tmp/tervex-<uid> as the command sees
@@ -111,12 +116,12 @@ confirm_box() {
   xdotool windowfocus --sync "$box" key Return
 }
 
-# start_calibration STATION: starts TervexHWCalibration on the display (with the lock folder
-# own_lock gave, if any) and waits until its window shows that it found its controller;
-# sets calibration_pid and calibration_window.
+# start_calibration STATION: starts TervexHWCalibration on the display and waits until its
+# window shows that it found its controller; sets calibration_pid and calibration_window.
+# The update tool copy it starts takes the lock of own_lock_command.
 start_calibration() {
   local station=$1
-  ${own_lock_command[@]+"${own_lock_command[@]}"} "$station/TervexHWCalibration" > "$station/calibration.log" 2>&1 &
+  "${own_lock_command[@]}" "$station/TervexHWCalibration" > "$station/calibration.log" 2>&1 &
   calibration_pid=$!
   calibration_window=$(timeout 30 xdotool search --sync --onlyvisible --name "$calibration_title" 2> /dev/null | head -n 1) || true
   if [ -z "$calibration_window" ]; then

@@ -1,14 +1,14 @@
 #pragma once
-// Unix-socket addressing shared by the daemon, its clients and the library.
+// Unix sockets shared by the daemon, its clients and the library. A socket may lie at a
+// path of any length, though a socket address holds only about a hundred bytes: a path
+// too long for one is reached through the socket's folder.
 #include <string>
-
-#include <sys/un.h>
 
 namespace sim {
 
-// False when the path does not fit a socket address.
-bool SocketAddress(const std::string& path, sockaddr_un& address);
 // A connected stream socket (close-on-exec), or -1 with the reason in `why`.
 int ConnectSocket(const std::string& path, std::string& why);
+// A stream socket (close-on-exec) bound and listening at `path`, or -1 with the reason.
+int ListenSocket(const std::string& path, std::string& why);
 
 }  // namespace sim

@@ -4,11 +4,10 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <list>
 #include <vector>
 
@@ -55,26 +54,18 @@ CSimServer::~CSimServer() {
 }
 
 bool CSimServer::Listen(std::string& why) {
-    sockaddr_un address;
-    if (!SocketAddress(path, address)) {
-        why = "socket path too long: " + path;
-        return false;
-    }
-    int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    std::string absent;
+    int probe = ConnectSocket(path, absent);
+    if (probe >= 0) {
         ::close(probe);
         why = "another simulator already serves " + path;
         return false;
     }
-    if (probe >= 0) ::close(probe);
-    ::unlink(path.c_str());  // a socket file left by a daemon that died
-    listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd, 16) != 0) {
-        why = "cannot listen on " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    // A socket file left by a daemon that died goes; any other file at the path stays.
+    struct stat file;
+    if (::lstat(path.c_str(), &file) == 0 && S_ISSOCK(file.st_mode)) ::unlink(path.c_str());
+    listenFd = ListenSocket(path, why);
+    return listenFd >= 0;
 }
 
 void CSimServer::Serve(const std::atomic<bool>& stop) {

@@ -1,8 +1,11 @@
 // The daemon with real client processes: the library over the socket, two programs in
 // turn while the test keeps its own connection, and the device console.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 
 #include "ctlbridge/Bridge.h"
 #include "device/Reports.h"
@@ -206,6 +209,57 @@ TEST_F(DaemonTest, ADaemonThatGoesAwayTakesTheHandlesWithItAndANewOneIsFound) {
     ctlbridge::WaitForCallbacks();
     platform::SetDebugSink({});
     EXPECT_NE(log.find("connection to the controller simulator at " + socket + " ended"), std::string::npos) << log;
+}
+
+// Sockets in folders of any depth, blanks included: the daemon listens at the path given
+// and the library, the control command and the device console reach it there.
+TEST(DaemonAtAnyPath, ServesTheLibraryAndTheProgramsWhereverItsSocketLies) {
+    const std::string top = "/tmp/tervex-device-test-" + std::to_string(getpid()) + "-paths";
+    const std::string deep = top + "/a station folder " + std::string(140, 'd') + "/and one more";
+    std::filesystem::create_directories(deep);
+    for (const std::string& socket : {top + "/ctlsim.sock", deep + "/ctlsim.sock", deep + "/" + std::string(60, 'n')}) {
+        SCOPED_TRACE(socket);
+        CDaemon daemon(socket, {TERVEX_CTLSIM, "serve"});
+        ASSERT_TRUE(daemon.Running());
+        struct stat file {};
+        EXPECT_TRUE(::stat(socket.c_str(), &file) == 0 && S_ISSOCK(file.st_mode));
+        EXPECT_NE(RunProgram({TERVEX_CTLSIM, "status"}, socket).output.find("present: yes\n"), std::string::npos);
+        EXPECT_EQ(RunProgram({TERVEX_DEVCON, "rescan"}, socket).exitCode, 0);
+        ctlbridge::UseSocket(socket);
+        int found = 0;
+        EnumerateHidDevicesByID(0x3A7D, 0x0E01, &found, [](void* ctx, const char*, void*, uint32_t, uint32_t) {
+            ++*static_cast<int*>(ctx);
+            return 1;
+        });
+        ctlbridge::UseTransport(nullptr);
+        EXPECT_GT(found, 0);
+    }
+    std::filesystem::remove_all(top);
+}
+
+// A path the daemon cannot listen at is refused with the reason, and a file that lies
+// there is kept.
+TEST(DaemonAtAnyPath, RefusesAPathItCannotUseAndKeepsWhatLiesThere) {
+    const std::string top = "/tmp/tervex-device-test-" + std::to_string(getpid()) + "-refused";
+    const std::string deep = top + "/" + std::string(120, 'd');
+    std::filesystem::create_directories(deep);
+    std::ofstream(top + "/notes.txt") << "kept";
+    struct Case {
+        std::string socket, reason;
+    };
+    for (const Case& c : {Case{top + "/notes.txt", "cannot listen on " + top + "/notes.txt: Address already in use"},
+                          Case{deep + "/" + std::string(100, 'n'), "its file name is too long for a socket"},
+                          Case{top + "/", "it names no file"},
+                          Case{deep + "/missing/ctlsim.sock", "No such file or directory"}}) {
+        SCOPED_TRACE(c.socket);
+        // A daemon that serves where it should have refused is ended (124) after 10 s.
+        RunResult serve = RunProgram({"/usr/bin/timeout", "10", TERVEX_CTLSIM, "--socket", c.socket, "serve"}, c.socket);
+        EXPECT_EQ(serve.exitCode, 1);
+        EXPECT_NE(serve.output.find(c.reason), std::string::npos) << serve.output;
+    }
+    std::ifstream kept(top + "/notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    std::filesystem::remove_all(top);
 }
 
 TEST(LibraryWithoutDaemon, OperationsAndEnumerationFailAndTheReasonIsLogged) {

@@ -1,13 +1,12 @@
 #include "tests/device/Programs.h"
 
+#include "simulator/Socket.h"
+
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 namespace devicetest {
@@ -29,13 +28,10 @@ int Spawn(const std::vector<std::string>& args, const std::string& socket, int o
 }
 
 bool Answers(const std::string& socket) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
+    std::string why;
+    int fd = sim::ConnectSocket(socket, why);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
 }
 
 }  // namespace

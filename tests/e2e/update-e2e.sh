@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real TervexAutoUpdate against the simulator daemon, in a station folder of its
-# own with a daemon of its own.
+# own with a daemon and a lock folder of its own.
 #   update-e2e.sh SOURCE BIN STATION success|failure|replug|second-copy
 # second-copy needs a display and xdotool (run it under with-display.sh).
 set -euo pipefail
@@ -8,6 +8,7 @@ source "$1/scripts/station.sh"
 bin=$2 station=$3 case=$4
 
 lay_out_station "$bin" "$station"
+own_lock "$station/lock"
 trap stop_simulator EXIT
 start_simulator "$bin" "$station"
 
@@ -48,7 +49,7 @@ case $case in
     # Left open (no automatic start): an unplug is noticed at once through the removal
     # notice, and the controller is found again by the 3-second poll without an update.
     printf 'AutoRun=0\r\n' >> "$station/TervexUpdate.ini"
-    QT_QPA_PLATFORM=offscreen "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 &
+    QT_QPA_PLATFORM=offscreen "${own_lock_command[@]}" "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 &
     tool=$!
     trap 'kill $tool 2> /dev/null || true; stop_simulator' EXIT
     wait_for "Check Current Controller Information." 1 20
@@ -68,12 +69,12 @@ case $case in
     fi
     [ -n "${DISPLAY:-}" ] || fail "no display (run this case under with-display.sh)"
     printf 'AutoRun=0\r\n' >> "$station/TervexUpdate.ini"
-    "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 &
+    "${own_lock_command[@]}" "$station/TervexAutoUpdate" > "$station/update.log" 2>&1 &
     first=$!
     second=
     trap 'kill $first $second 2> /dev/null || true; stop_simulator' EXIT
     wait_for "Check Current Controller Information." 1 20
-    "$station/TervexAutoUpdate" > "$station/second.log" 2>&1 &
+    "${own_lock_command[@]}" "$station/TervexAutoUpdate" > "$station/second.log" 2>&1 &
     second=$!
     box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Warning!$' | head -n 1) || true
     [ -n "$box" ] || fail "no \"Warning!\" box within 20 s"

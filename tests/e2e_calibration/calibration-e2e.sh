@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real TervexHWCalibration in a station folder of its own, with a simulator daemon and a
-# virtual screen of its own, driven as an operator drives it: click Run, confirm the box.
+# The real TervexHWCalibration in a station folder of its own, with a simulator daemon, a
+# lock folder and a virtual screen of its own, driven as an operator drives it: click Run, confirm the box.
 #   calibration-e2e.sh SOURCE BIN STATION pass|test1fail|test2fail|unplug
 set -euo pipefail
 source "$1/scripts/station.sh"
@@ -8,6 +8,7 @@ bin=$2 station=$3 case=$4
 
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
 lay_out_station "$bin" "$station"
+own_lock "$station/lock"
 # Its own screen, whatever the caller's display and Qt platform are.
 unset DISPLAY QT_QPA_PLATFORM
 trap 'stop_calibration; stop_simulator; stop_display' EXIT

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/common/ShellWord.h"
+
 namespace enginetest {
 
 // Writes `path` with the image tool's build options `options`.
 inline testing::AssertionResult BuildImage(const std::string& path, const std::string& options) {
-    const std::string command = std::string(TERVEX_BIN_DIR) + "/tervex-image build --output '" + path + "' " + options +
-                                " >/dev/null";
+    const std::string command = testcommon::ShellWord(std::string(TERVEX_BIN_DIR) + "/tervex-image") + " build --output " +
+                                testcommon::ShellWord(path) + " " + options + " >/dev/null";
     if (std::system(command.c_str()) == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "tervex-image build " << options << " failed";
 }

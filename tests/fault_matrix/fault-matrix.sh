@@ -13,9 +13,9 @@
 # (PASS, FAIL, or ANY where an unplug lands at no fixed point of the step).
 #
 # The tool lets one copy per user run. So that cases can run side by side, each case's
-# tool sees a /tmp of its own (a private mount namespace with the case's folder bound on
-# /tmp), and with it a lock folder of its own, as on a machine of its own; the tool reads
-# no setting for this. Where no mount namespace can be made, the cases run one by one.
+# tool sees a lock folder of its own (the case's, bound over the user's in a private
+# mount namespace), as on a machine of its own; the tool reads no setting for this. Where
+# no mount namespace can be made, the cases run one by one.
 set -euo pipefail
 source "$1/scripts/station.sh"
 bin=$2 work=$3 jobs=${4:-4}
@@ -86,36 +86,20 @@ if [ -n "${FAULT_MATRIX_CASES:-}" ]; then
 fi
 
 # ---- running a case ----
-isolation=()
-under_tmp() { case $(realpath -m "$1")/ in /tmp/*) return 0 ;; *) return 1 ;; esac; }
-if ! under_tmp "$work" && ! under_tmp "$bin"; then
-  if unshare --mount --propagation private true 2> /dev/null; then
-    isolation=(unshare --mount --propagation private)
-  elif unshare --user --map-root-user --mount true 2> /dev/null; then
-    isolation=(unshare --user --map-root-user --mount)
-  fi
-fi
-if [ ${#isolation[@]} -eq 0 ]; then
-  echo "fault matrix: no private mount namespace here: the cases run one by one"
-  jobs=1
-fi
-
 # start_tool STATION LOG BOUND: the tool as a station without a display starts it (no
 # display, no platform asked for), ended at BOUND seconds; in the background, its pid in
-# tool_pid. It finds the case's daemon, and its remembered declaration answer lives in
-# the station too.
+# tool_pid. It finds the case's daemon, its lock folder is the case's own (shared by the
+# case's copies), and its remembered declaration answer lives in the station too.
 start_tool() {
   local station=$1 log=$2 bound=$3
-  local command=("$station/TervexAutoUpdate")
-  [ ${#isolation[@]} -gt 0 ] &&
-    command=("${isolation[@]}" sh -c 'mount --bind "$1" /tmp && shift && exec "$@"' sh "$station/tmp" "${command[@]}")
+  own_lock "$station/lock"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$station/config" \
     CTLBRIDGE_SOCKET="$station/ctlsim.sock" \
-    timeout --kill-after=5 "$bound" "${command[@]}" > "$log" 2>&1 &
+    timeout --kill-after=5 "$bound" "${own_lock_command[@]}" "$station/TervexAutoUpdate" > "$log" 2>&1 &
   tool_pid=$!
 }
 
-# grep reads to the end (no -q): under pipefail an early exit would fail tr with SIGPIPE.
+# grep reads the whole log: one that stopped at the first match would fail the pipe.
 logged() { { tr -d '\r' < "$1"; } 2> /dev/null | grep -F -- "$2" > /dev/null; }
 # when_logged LOG TEXT COMMAND...: runs COMMAND once TEXT shows in LOG (for at most 300 s).
 when_logged() {
@@ -181,7 +165,6 @@ run_case() {
   local arguments=("${fields[@]:4}")
   station=$work/$name
   lay_out_station "$bin" "$station"
-  mkdir -m 700 "$station/tmp"
   local socket=$station/ctlsim.sock
   sim() { "$bin/tervex-ctlsim" --socket "$socket" "$@"; }
   serve_options=()
@@ -254,6 +237,11 @@ run_case() {
 
 rm -rf "$work"
 mkdir -p "$work/rows"
+own_lock "$work/lock"
+if [ ${#own_lock_command[@]} -eq 0 ]; then
+  echo "fault matrix: no private mount namespace here: the cases run one by one"
+  jobs=1
+fi
 trap 'kill $(jobs -p) 2> /dev/null || true' EXIT
 started=$SECONDS
 # The longest cases first, so that they overlap the short ones.

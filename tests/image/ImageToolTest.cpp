@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ShellWord.h"
+
 namespace {
 
 struct ToolRun {
@@ -37,7 +39,9 @@ protected:
     ToolRun Tool(const std::string& arguments) const
     {
         const std::string out = Temp("stdout"), err = Temp("stderr");
-        const std::string command = std::string(TERVEX_IMAGE_TOOL) + " " + arguments + " >" + out + " 2>" + err;
+        using testcommon::ShellWord;
+        const std::string command =
+            ShellWord(TERVEX_IMAGE_TOOL) + " " + arguments + " >" + ShellWord(out) + " 2>" + ShellWord(err);
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
     }

@@ -85,11 +85,12 @@ check_content() {
   done
 
   # Nothing may point back into this build or source tree; libraries are found beside the
-  # program ($ORIGIN) and resolve inside the installed folder.
+  # program ($ORIGIN) and resolve inside the installed folder. (grep reads all it is given:
+  # one that stopped at the first match would end the writer early, a failed pipe.)
   while read -r path; do
     if strings -a "$path" | grep -F -e "$build" -e "$source" > /dev/null; then fail "${path#"$root"} names a build path"; fi
     readelf -h "$path" > /dev/null 2>&1 || continue
-    readelf -d "$path" | grep -E 'R(UN)?PATH' | grep -vqF '[$ORIGIN]' && fail "${path#"$root"} has a run path other than \$ORIGIN"
+    readelf -d "$path" | grep -E 'R(UN)?PATH' | grep -vF '[$ORIGIN]' > /dev/null && fail "${path#"$root"} has a run path other than \$ORIGIN"
     if ldd "$path" | grep -E 'not found|lib(CtlBridge|tervex_platform)\.so' | grep -vF "=> $root/$files/"; then
       fail "${path#"$root"} does not find its libraries in the installed folder"
     fi
@@ -229,6 +230,7 @@ check_whole_run() {
   unset DISPLAY
   export QT_QPA_PLATFORM=xcb
   trap 'stop_calibration; stop_simulator; stop_display' EXIT
+  own_lock "$work/lock"
   start_simulator "$root/$files" "$station"
   start_display
   run_calibration "$station" 120 || fail "the calibration run did not end"

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/common/ShellWord.h"
+
 namespace testlog::test {
 namespace {
 
@@ -37,7 +39,9 @@ std::string TestLogTool::Write(const std::string& name, const std::string& text)
 
 ToolRun RunTestLogTool(const std::string& arguments, const std::string& scratch) {
     const std::string out = scratch + "/.stdout", err = scratch + "/.stderr";
-    const std::string command = std::string(TERVEX_TESTLOG_TOOL) + " " + arguments + " >" + out + " 2>" + err;
+    using testcommon::ShellWord;
+    const std::string command =
+        ShellWord(TERVEX_TESTLOG_TOOL) + " " + arguments + " >" + ShellWord(out) + " 2>" + ShellWord(err);
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
 }
