@@ -1,7 +1,10 @@
 // The report page: names from the logs cannot inject markup, and the page fetches nothing.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tools/lineresults/ReportHtml.h"
+#include "tools/lineresults/SvgCharts.h"
 
 namespace lineresults {
 namespace {
@@ -49,6 +52,36 @@ TEST(ReportHtml, EmptyDatabaseGivesAPageThatSaysSo) {
     EXPECT_NE(page.find("no failed runs"), std::string::npos);
     EXPECT_NE(page.find("no runs with a Test2 matrix"), std::string::npos);
     EXPECT_NE(page.find("no runs with an IC stray"), std::string::npos);
+}
+
+// The mean map is centred on the median mean with at least twice the channel tolerance on
+// either side: a healthy batch's noise stays pale, one drifted cell is strong.
+TEST(ReportHtml, MeanMapKeepsNoisePaleAndShowsADriftedCell) {
+    HeatLayout layout;
+    layout.shape = {true, 4, 2};
+    layout.runs = 10;
+    for (double mean : {124.0, 128.0, 132.0, 127.0, 129.0, 126.0, 130.0, 128.0}) layout.cells.push_back({10, 0, mean, 2});
+    auto cellFills = [](const std::string& svg) {
+        std::vector<int> lightest;  // each cell's darkest colour channel
+        const std::regex cell("fill=\"#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})\"><title>");
+        for (std::sregex_iterator it(svg.begin(), svg.end(), cell), end; it != end; ++it)
+            lightest.push_back(std::min({std::stoi((*it)[1], nullptr, 16), std::stoi((*it)[2], nullptr, 16),
+                                         std::stoi((*it)[3], nullptr, 16)}));
+        return lightest;
+    };
+    const std::string quiet = HeatMap(layout, HeatQuantity::Mean);
+    EXPECT_NE(quiet.find(">108.0<"), std::string::npos);
+    EXPECT_NE(quiet.find(">148.0<"), std::string::npos);
+    const std::vector<int> quietFills = cellFills(quiet);
+    ASSERT_EQ(quietFills.size(), 8u);
+    for (int channel : quietFills) EXPECT_GE(channel, 0xb0);
+
+    layout.cells[5].mean = 250;
+    const std::vector<int> drifted = cellFills(HeatMap(layout, HeatQuantity::Mean));
+    ASSERT_EQ(drifted.size(), 8u);
+    for (std::size_t i = 0; i < drifted.size(); ++i)
+        if (i == 5) EXPECT_LT(drifted[i], 0x40);
+        else EXPECT_GE(drifted[i], 0xb0) << "cell " << i;
 }
 
 }  // namespace

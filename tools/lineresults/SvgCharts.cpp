@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
+#include "tools/testlog/HeatmapScale.h"
 
 namespace lineresults {
 namespace {
@@ -49,7 +52,8 @@ std::string Colour(const std::array<Rgb, N>& stops, double t) {
 }
 
 constexpr std::array<Rgb, 3> kFailureScale = {{{247, 247, 247}, {244, 165, 130}, {178, 24, 43}}};
-constexpr std::array<Rgb, 4> kMeanScale = {{{49, 54, 149}, {116, 173, 209}, {254, 224, 144}, {215, 48, 39}}};
+// Diverging: pale at the median, blue below it and red above.
+constexpr std::array<Rgb, 3> kMeanScale = {{{33, 102, 172}, {247, 247, 247}, {178, 24, 43}}};
 constexpr std::array<Rgb, 2> kSpreadScale = {{{247, 247, 247}, {84, 39, 143}}};
 
 }  // namespace
@@ -122,7 +126,7 @@ std::string ParetoChart(const std::vector<CauseRow>& causes) {
 std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {
     constexpr int kLeft = 52, kTop = 30;
     const int columns = layout.shape.columns, rows = layout.shape.rows;
-    // The scale runs over the values present, so a faint pattern still shows.
+    // The failure rate and the spread run from 0 to the highest value present.
     double low = 0, high = 0;
     bool first = true;
     auto value = [&](const HeatCell& cell) {
@@ -140,7 +144,23 @@ std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {
         high = first ? v : std::max(high, v);
         first = false;
     }
-    if (quantity != HeatQuantity::Mean) low = 0;
+    if (quantity != HeatQuantity::Mean) {
+        low = 0;
+    } else {
+        // Centred on the median mean with at least the departure the calibration tool
+        // judges on either side, so a batch whose panels are healthy stays pale and only a
+        // real drift of cells is strong.
+        std::vector<double> means;
+        for (const HeatCell& cell : layout.cells)
+            if (cell.runs > 0) means.push_back(cell.mean);
+        if (!means.empty()) {
+            std::nth_element(means.begin(), means.begin() + static_cast<std::ptrdiff_t>(means.size() / 2), means.end());
+            const double median = means[means.size() / 2];
+            const double half = std::max({2.0 * testlog::kDefaultChannelTolerance, high - median, median - low});
+            low = median - half;
+            high = median + half;
+        }
+    }
     const double range = high > low ? high - low : 1;
     const char* rowAxis = layout.shape.wideLayout ? "Rx" : "Tx";
     const char* columnAxis = layout.shape.wideLayout ? "Tx" : "Rx";
