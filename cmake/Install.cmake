@@ -69,10 +69,11 @@ function(tervex_install_man_pages staged)
   while(descriptions)
     list(POP_FRONT descriptions program description)
     if(TARGET ${program})
-      tervex_man_page(${program} $<TARGET_FILE:${program}> ${description} ${program})
+      tervex_man_page(${program} $<TARGET_FILE_DIR:${program}> $<TARGET_FILE_NAME:${program}> ${description}
+                      ${program})
     endif()
   endwhile()
-  tervex_man_page(tervex-station ${staged}/tervex-station "lay out and check a station folder"
+  tervex_man_page(tervex-station ${staged} tervex-station "lay out and check a station folder"
                   ${staged}/tervex-station)
   get_property(pages GLOBAL PROPERTY TERVEX_MAN_PAGES)
   add_custom_target(tervex_man_pages ALL DEPENDS ${pages})
