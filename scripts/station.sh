@@ -76,6 +76,22 @@ own_lock() {
   fi
 }
 
+# run_matrix_cases JOBS "BOUND INDEX"...: a fault matrix's cases, run_case INDEX for each,
+# at most JOBS side by side, the longest bound first so that they overlap the short ones;
+# sets matrix_seconds to the wall time they took.
+run_matrix_cases() {
+  local jobs=$1 started=$SECONDS index
+  shift
+  matrix_seconds=0
+  [ $# -gt 0 ] || return 0
+  while read -r _ index; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    run_case "$index" &
+  done < <(printf '%s\n' "$@" | sort -rn -k1,1 -k2,2n)
+  wait
+  matrix_seconds=$((SECONDS - started))
+}
+
 # start_display: a virtual screen of its own when there is no display; sets DISPLAY and
 # display_pid (empty when a display was there already).
 start_display() {

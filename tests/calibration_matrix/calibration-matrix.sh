@@ -242,19 +242,15 @@ if [ ${#own_lock_command[@]} -eq 0 ]; then
   jobs=1
 fi
 trap 'kill $(jobs -p) 2> /dev/null || true' EXIT
-started=$SECONDS
-selected=()
+selected=() order=()
 for index in "${!cases[@]}"; do
-  [[ ${cases[$index]%%|*} =~ ${CALIBRATION_MATRIX_CASES:-.} ]] && selected+=("$index")
+  [[ ${cases[$index]%%|*} =~ ${CALIBRATION_MATRIX_CASES:-.} ]] || continue
+  selected+=("$index")
+  IFS='|' read -r _ _ bound _ <<< "${cases[$index]}"
+  order+=("$bound $index")
 done
-# The longest cases first, so that they overlap the short ones.
-while read -r _ index; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-  run_case "$index" &
-done < <(for index in "${selected[@]}"; do IFS='|' read -r _ _ bound _ <<< "${cases[$index]}"; echo "$bound $index"; done |
-         sort -rn -k1,1 -k2,2n)
-wait
-wall=$((SECONDS - started))
+run_matrix_cases "$jobs" "${order[@]}"
+wall=$matrix_seconds
 
 # The table, then the totals by how the cases ended; the cases' problems below it.
 for index in "${selected[@]}"; do

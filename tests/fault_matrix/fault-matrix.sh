@@ -243,19 +243,13 @@ if [ ${#own_lock_command[@]} -eq 0 ]; then
   jobs=1
 fi
 trap 'kill $(jobs -p) 2> /dev/null || true' EXIT
-started=$SECONDS
-# The longest cases first, so that they overlap the short ones.
 order=()
 for index in "${!cases[@]}"; do
   IFS='|' read -r _ _ bound _ <<< "${cases[$index]}"
   order+=("$bound $index")
 done
-while read -r _ index; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-  run_case "$index" &
-done < <(printf '%s\n' "${order[@]}" | sort -rn -k1,1 -k2,2n)
-wait
-wall=$((SECONDS - started))
+run_matrix_cases "$jobs" "${order[@]}"
+wall=$matrix_seconds
 
 printf '%-40s %-8s %-10s %4s %5s  %s\n' case expected outcome exit secs problem
 total=0 passes=0 fails=0 false_pass=0 hangs=0 wrong=0
