@@ -214,7 +214,9 @@ check_target_from_image() {
   start_simulator "$root/$files" "$station"
   "$root/usr/bin/tervex-ctlsim" status | grep -qx "version: 02_T9" || fail "the controller does not start on 02_T9"
   update_code=0
-  timeout 120 bash -c "source '$source/scripts/station.sh'; run_update '$station'; exit \$update_code" || update_code=$?
+  # The paths go in as arguments: spliced into the command, a quote in them would end it.
+  timeout 120 bash -c 'source "$1/scripts/station.sh"; run_update "$2"; exit $update_code' sh "$source" "$station" ||
+    update_code=$?
   stop_simulator
   trap - EXIT
   head -n 1 "$station/FW_UpdateResult.txt" | grep -qF "Model: R3503-66, FW Version: 04_A0, CRC: " ||
