@@ -226,20 +226,55 @@ Reply CSimBus::Execute(uint32_t client, const Request& request) {
     if (IsRegistration(request.ordinal)) return Reply::Ok();
     if (!device.controller) return Reply::Fail("not a controller");
     Outcome outcome = device.controller->Execute(request);
-    for (Event& event : outcome.events) {
-        if (event.handle) {
-            Deliver(event);
-            continue;
-        }
-        for (const auto& [handle, open] : handles) {
-            if (open.device != it->second.device || open.generation != device.generation) continue;
-            event.handle = handle;
-            Deliver(event);
-        }
+    const int index = it->second.device;
+    if (outcome.spacingMs > 0) {
+        Schedule(index, outcome);
+    } else {
+        for (const Event& event : outcome.events) Route(index, event);
     }
-    if (outcome.leavesBus) Leave(it->second.device, true);
-    if (outcome.unplugs) Unplug(it->second.device);
+    if (outcome.leavesBus) Leave(index, true);
+    if (outcome.unplugs && outcome.spacingMs == 0) Unplug(index);
     return outcome.reply;
+}
+
+void CSimBus::Route(int index, Event event) {
+    if (event.handle) {
+        Deliver(event);
+        return;
+    }
+    for (const auto& [handle, open] : handles) {
+        if (open.device != index || open.generation != devices[index].generation) continue;
+        event.handle = handle;
+        Deliver(event);
+    }
+}
+
+void CSimBus::Schedule(int index, const Outcome& outcome) {
+    const uint32_t generation = devices[index].generation;
+    uint64_t at = platform::Clock().NowMs();
+    for (const Event& event : outcome.events) waiting.emplace(at += outcome.spacingMs, Waiting{index, generation, event});
+    if (outcome.unplugs) waiting.emplace(at, Waiting{index, generation, {}, true});
+}
+
+std::optional<uint64_t> CSimBus::NextDueMs() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (waiting.empty()) return std::nullopt;
+    return waiting.begin()->first;
+}
+
+void CSimBus::DeliverDue() {
+    std::lock_guard<std::mutex> lock(mutex);
+    const uint64_t now = platform::Clock().NowMs();
+    while (!waiting.empty() && waiting.begin()->first <= now) {
+        const Waiting due = waiting.begin()->second;
+        waiting.erase(waiting.begin());
+        Device& device = devices[due.device];
+        if (device.generation != due.generation || !Present(device)) continue;
+        if (due.unplug)
+            Unplug(due.device);
+        else
+            Route(due.device, due.event);
+    }
 }
 
 std::vector<uint8_t> CSimBus::ExecuteFrame(uint32_t client, std::span<const uint8_t> requestBody) {

@@ -3,12 +3,15 @@
 // (unplugged, removed by the device console, away while re-enumerating after a reset),
 // open handles, fault injection and the clients that receive events. Re-enumeration
 // is computed from the process clock: a controller that left at time t is back once
-// now >= t + delay, so tests on a virtual clock are deterministic.
+// now >= t + delay, so tests on a virtual clock are deterministic. Events a controller
+// sends over time (a slow panel test) wait in the bus until their time has come and
+// whoever hosts the bus delivers them (DeliverDue).
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +45,12 @@ public:
 
     void SetReenumerationDelay(uint32_t ms);
 
+    // When the next event that waits for its time is due on the process clock; nullopt when none waits.
+    std::optional<uint64_t> NextDueMs() const;
+    // Delivers, in order, the waiting events whose time has come; those of a controller
+    // that has left the bus since are dropped, as it sends nothing more.
+    void DeliverDue();
+
 private:
     struct Device {
         std::string instance;
@@ -61,6 +70,13 @@ private:
         uint32_t generation;
         uint32_t client;
     };
+    // An event, or an unplug, that waits for its time.
+    struct Waiting {
+        int device;
+        uint32_t generation;
+        Event event;
+        bool unplug = false;
+    };
 
     bool Present(Device& device);
     std::vector<std::string> Paths(const Device& device) const;
@@ -71,6 +87,9 @@ private:
     void Leave(int index, bool restart);
     void Unplug(int index);  // off the bus until a plug, with removal events for its handles
     void Deliver(Event event);
+    // An event of the device: to its handle, or with handle 0 to every open handle of the device.
+    void Route(int index, Event event);
+    void Schedule(int index, const Outcome& outcome);
     bool TakeFault(uint16_t ordinal);
     int DeviceOfController(int64_t controller) const;
 
@@ -82,6 +101,7 @@ private:
     std::map<uint32_t, EventSink> clients;
     uint32_t nextClient = 1;
     std::map<uint16_t, int> faults;  // ordinal -> failures left, -1 always
+    std::multimap<uint64_t, Waiting> waiting;  // by due time, in the order sent
 };
 
 }  // namespace sim

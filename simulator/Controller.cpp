@@ -365,6 +365,7 @@ Outcome CSimController::PanelTests(const Request& request) {
         outcome.events.push_back(done);
     }
     outcome.unplugs = run->unplugs;
+    outcome.spacingMs = run->spacingMs;
     return outcome;
 }
 

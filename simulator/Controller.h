@@ -38,6 +38,9 @@ struct Outcome {
     std::vector<Event> events;  // handle 0: every open handle of the controller
     bool leavesBus = false;     // the controller restarts and re-enumerates
     bool unplugs = false;       // the controller is gone from the bus until it is plugged in again
+    // The events come this far apart, the first this long after the operation, and an
+    // unplug follows the last (a slow panel test); 0: all at once.
+    uint32_t spacingMs = 0;
 };
 
 class CSimController {

@@ -59,6 +59,8 @@ bool CPanel::AddFault(const PanelFault& fault, std::string& text) {
     case PanelFaultKind::NoDoneMutual: mutualCourse.noDone = count; break;
     case PanelFaultKind::UnplugMidShort: shortCourse.unplugMid = true; break;
     case PanelFaultKind::UnplugMidMutual: mutualCourse.unplugMid = true; break;
+    case PanelFaultKind::SlowShort: shortCourse.spacingMs = static_cast<uint32_t>(count); break;
+    case PanelFaultKind::SlowMutual: mutualCourse.spacingMs = static_cast<uint32_t>(count); break;
     default:
         text = "no panel fault has kind " + std::to_string(static_cast<int>(fault.kind));
         return false;
@@ -99,6 +101,12 @@ bool CPanel::InsidePanel(const PanelFault& fault, std::string& text) const {
                ", " + std::to_string(results) + " results with the strays";
         return false;
     }
+    case K::SlowShort:
+    case K::SlowMutual:
+        if (fault.a >= 1 && fault.a <= kLongestResultSpacingMs) return true;
+        text = "results come 1 to " + std::to_string(kLongestResultSpacingMs) + " ms apart, not " +
+               std::to_string(fault.a);
+        return false;
     default: return true;
     }
 }
@@ -127,6 +135,8 @@ std::string CPanel::Describe(const PanelFault& fault, int16_t reading) const {
     case K::NoDoneShort: return "the next " + a + " " + test + " tests send no done event";
     case K::UnplugMidMutual: test = "mutual"; [[fallthrough]];
     case K::UnplugMidShort: return "the next " + std::string(test) + " test unplugs the controller halfway through its records";
+    case K::SlowMutual: test = "mutual"; [[fallthrough]];
+    case K::SlowShort: return std::string("the ") + test + " test's results and its end come " + a + " ms apart";
     }
     return "";
 }
@@ -157,6 +167,7 @@ std::string CPanel::FaultText() const {
         if (course.refuse) add(std::string("refuse-") + names[test] + "=" + std::to_string(course.refuse));
         if (course.noDone) add(std::string("nodone-") + names[test] + "=" + std::to_string(course.noDone));
         if (course.unplugMid) add(std::string("unplugmid-") + names[test]);
+        if (course.spacingMs) add(std::string("slow-") + names[test] + "=" + std::to_string(course.spacingMs));
     }
     if (noChannels) add("nochannels");
     return text.empty() ? "none" : text;
@@ -171,6 +182,7 @@ std::optional<PanelRun> CPanel::Run(PanelTest test) {
     if (Rows() == 0 || Columns() == 0) return std::nullopt;
     PanelRun run;
     run.results = test == PanelTest::Short ? ShortResults() : MutualResults();
+    run.spacingMs = course.spacingMs;
     if (course.unplugMid) {
         // The controller goes while it measures: half of the records have left it.
         course.unplugMid = false;

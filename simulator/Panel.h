@@ -32,7 +32,12 @@ enum class PanelFaultKind : int {
     NoDoneMutual = 14,     // a: likewise for the mutual test
     UnplugMidShort = 15,   // the next short test unplugs the controller halfway through its records
     UnplugMidMutual = 16,  // likewise for the mutual test
+    SlowShort = 17,        // a: milliseconds from the start to the first short-test result and between the rest
+    SlowMutual = 18,       // a: likewise for the mutual test
 };
+
+// The longest pause between two results a slow test can be given.
+constexpr int kLongestResultSpacingMs = 60000;
 
 struct PanelFault {
     PanelFaultKind kind;
@@ -53,6 +58,7 @@ struct PanelRun {
     std::vector<PanelResult> results;
     bool done = true;      // the done event follows the results
     bool unplugs = false;  // the controller leaves the bus after the results
+    uint32_t spacingMs = 0;  // the results and the done event come this far apart; 0: all at once
 };
 
 class CPanel {
@@ -70,7 +76,7 @@ public:
     std::string FaultText() const;
 
     // nullopt when the test refuses to start. A refusal, a left-out done event and an
-    // unplug are each used up by the run they affect.
+    // unplug are each used up by the run they affect; a slow test stays slow.
     std::optional<PanelRun> Run(PanelTest test);
 
 private:
@@ -79,6 +85,7 @@ private:
         int refuse = 0;
         int noDone = 0;
         bool unplugMid = false;
+        uint32_t spacingMs = 0;  // a slow test, until the faults are cleared
     };
 
     // The log's labels: rows "Rx[04]" and columns "Tx[08]" on a wide panel, the other way round otherwise.

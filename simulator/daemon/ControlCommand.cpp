@@ -39,6 +39,7 @@ const std::vector<PanelSyntax>& PanelWords() {
         {"refuse", {{"short", K::RefuseShort}, {"mutual", K::RefuseMutual}}, 1},
         {"nodone", {{"short", K::NoDoneShort}, {"mutual", K::NoDoneMutual}}, 0, PanelSyntax::OptionalCount},
         {"unplugmid", {{"short", K::UnplugMidShort}, {"mutual", K::UnplugMidMutual}}, 0},
+        {"slow", {{"short", K::SlowShort}, {"mutual", K::SlowMutual}}, 1},
         {"nochannels", {{"", K::NoChannels}}, 0},
     };
     return words;

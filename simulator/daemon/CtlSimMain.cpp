@@ -51,6 +51,7 @@ constexpr const char* kUsage =
     "    refuse short|mutual COUNT   the next COUNT starts of the test are refused\n"
     "    nodone short|mutual [COUNT] the next COUNT tests (default 1) never send their done event\n"
     "    unplugmid short|mutual      the next test unplugs the controller halfway through its records\n"
+    "    slow short|mutual MS        the test's results and its end come MS ms apart (1 to 60000)\n"
     "    nochannels                  the channel counts read 0\n"
     "  linklost                    send the lost-panel-link report\n"
     "  record                      show the update record the controller keeps\n"

@@ -1,5 +1,6 @@
 #include "simulator/daemon/Server.h"
 
+#include "platform/Clock.h"
 #include "simulator/Socket.h"
 
 #include <poll.h>
@@ -7,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <list>
+#include <optional>
 #include <vector>
 
 namespace sim {
@@ -40,6 +43,14 @@ void AnswerFrames(CSimBus& bus, Connection& c) {
         auto reply = bus.ExecuteFrame(c.client, body);  // an empty frame is answered as malformed
         c.out.insert(c.out.end(), reply.begin(), reply.end());
     }
+}
+
+// Up to 200 ms, so `stop` is seen, and no longer than until the bus's next event is due.
+int PollTimeoutMs(const CSimBus& bus) {
+    const std::optional<uint64_t> due = bus.NextDueMs();
+    if (!due) return 200;
+    const uint64_t now = platform::Clock().NowMs();
+    return *due <= now ? 0 : static_cast<int>(std::min<uint64_t>(*due - now, 200));
 }
 
 }  // namespace
@@ -77,7 +88,8 @@ void CSimServer::Serve(const std::atomic<bool>& stop) {
                            static_cast<short>((c.out.size() < kMaxUnsentReplies ? POLLIN : 0) |
                                               (c.out.empty() ? 0 : POLLOUT)),
                            0});
-        if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) break;
+        if (::poll(fds.data(), fds.size(), PollTimeoutMs(bus)) < 0 && errno != EINTR) break;
+        bus.DeliverDue();  // queued to the clients' output before this round sends
 
         if (fds[0].revents & POLLIN) {
             int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);

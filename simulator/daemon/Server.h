@@ -1,7 +1,8 @@
 #pragma once
 // The simulator daemon: one bus served over a Unix socket to any number of clients at
 // once (the calibration tool keeps its connection while the update tool it started opens
-// another). Single-threaded: requests are answered in the order they arrive.
+// another). Single-threaded: requests are answered in the order they arrive, and events
+// a controller sends over time (a slow panel test) go out when they are due.
 #include <atomic>
 #include <string>
 

@@ -1,6 +1,7 @@
 // No endless attempt: a test whose end never comes, a start refused again and again and
 // channel counts that stay at 0 each end the attempt as a failed one, retried as any,
-// with a line in the test's section of the record saying what happened.
+// with a line in the test's section of the record saying what happened. A slow test
+// whose results keep coming is no such test.
 #include "tests/calibration/CalibrationFixture.h"
 
 namespace calibrationtest {
@@ -14,10 +15,10 @@ constexpr const char* kRefused = "Not analysed: the controller refused to start 
 class AttemptBoundTest : public ReadyStationTest {
 protected:
     // Clicks Run and runs until the run is over; the virtual time from the click to its end.
-    uint64_t TimedRun() {
+    uint64_t TimedRun(uint64_t limitMs = 120000) {
         const uint64_t clicked = backend.VirtualClock().NowMs();
         EXPECT_TRUE(dialog->Click(kRunButton));
-        EXPECT_TRUE(RunUntil([&] { return RunOver(); }, 120000)) << "state " << dialog->run.state;
+        EXPECT_TRUE(RunUntil([&] { return RunOver(); }, limitMs)) << "state " << dialog->run.state;
         const uint64_t ended = backend.VirtualClock().NowMs();
         Settle();
         return ended - clicked;
@@ -77,6 +78,39 @@ INSTANTIATE_TEST_SUITE_P(
         Bound{"mutual_refused", PanelFaultKind::RefuseMutual, 1000, false, "Test2",
               std::string("Test2 Log,Fail\r\n\r\n------\r\n") + kRefused + "\r\n------\r\n\r\n",
               3000 + 500 + 3 * 10 * 500}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Slow {
+    const char* name;
+    PanelFaultKind kind;
+    int spacingMs;  // between the start and the first result, between results, before the end
+    int events;     // the test's results and its end
+};
+
+class SlowResultsTest : public AttemptBoundTest, public ::testing::WithParamInterface<Slow> {};
+
+// Results that keep coming for far longer than the bound, each within it of the last, make
+// a slow test, not a silent one: every result restarts the bound and the run passes.
+TEST_P(SlowResultsTest, EachResultRestartsTheBoundAndTheRunPasses) {
+    const Slow& slow = GetParam();
+    PanelFault(slow.kind, slow.spacingMs);
+    Start();
+    const uint64_t testMs = static_cast<uint64_t>(slow.events) * slow.spacingMs;
+    ASSERT_GT(testMs, 10000u);
+    const uint64_t ms = TimedRun(testMs + 60000);
+    EXPECT_EQ(dialog->run.state, StatePassed);
+    EXPECT_EQ(ms, 3000 + 500 + 500 + testMs) << "countdown, the two pauses and the slow test";
+    EXPECT_EQ(StepCount("State 6: Test1 Retry") + StepCount("State 7: Test2 Retry"), 0);
+    const std::string log = LogText();
+    EXPECT_EQ(log.find("Not analysed"), std::string::npos);
+    EXPECT_NE(log.find("Test1 Log,Pass\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Test2 Log,Pass\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tests, SlowResultsTest,
+    ::testing::Values(Slow{"short", PanelFaultKind::SlowShort, 9000, 99 + 1},
+                      Slow{"mutual", PanelFaultKind::SlowMutual, 50, 36 * 66 + 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Channel counts that stay at 0 once Test1 has passed: the mutual attempt is given up.

@@ -128,17 +128,58 @@ TEST_F(RunTest, RefusedStartsFollowedByANormalRun) {
     EXPECT_EQ(LogText().find("Not analysed"), std::string::npos);
 }
 
+// A cell that a later attempt does not report is judged missing, whatever an earlier
+// attempt read there.
+TEST_F(RunTest, CellMissingFromALaterAttemptIsNotTakenFromAnEarlierOne) {
+    PanelFault(PanelFaultKind::Cell, 4, 11);
+    Start();
+    ASSERT_TRUE(dialog->Click(kRunButton));
+    ASSERT_TRUE(RunUntil([&] { return dialog->run.mutualRetries == 2; }, 60000));
+    Control(sim::Control::Clear);
+    PanelFault(PanelFaultKind::MissingCells, 1);  // the first cell of the first row
+    ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+    EXPECT_EQ(dialog->run.statusText, "Test2 Fail");
+    EXPECT_EQ(StepCount("State 7: Test2 Retry"), 2);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Test2 Log,Fail\r\n\r\n------\r\nRx[01] ("), std::string::npos) << log.substr(0, 2000);
+    const size_t row = log.find("\r\nRx[01]");
+    ASSERT_NE(row, std::string::npos);
+    const std::string line = log.substr(row + 2, log.find("\r\n", row + 2) - row - 2);
+    EXPECT_NE(line.find("),*00 ("), std::string::npos) << line;
+    EXPECT_EQ(Count(log, "*"), 1);
+}
+
+struct SecondRun {
+    const char* name;
+    PanelFaultKind kind;
+    int a, b;
+    const char* test;   // the test that fails every attempt
+    const char* retry;  // its retry step
+    const char* done;   // its done callback's trace
+};
+
+class SecondRunTest : public RunTest, public ::testing::WithParamInterface<SecondRun> {};
+
 // Each run has its own three attempts of each test.
-TEST_F(RunTest, SecondRunInTheSameWindowGetsItsThreeAttemptsAgain) {
-    PanelFault(PanelFaultKind::Pair, 5);
+TEST_P(SecondRunTest, SecondRunInTheSameWindowGetsItsThreeAttemptsAgain) {
+    const SecondRun& run = GetParam();
+    PanelFault(run.kind, run.a, run.b);
     Start();
     RunToEnd();
     RunToEnd();
-    EXPECT_EQ(dialog->run.statusText, "Test1 Fail");
-    EXPECT_EQ(StepCount("State 6: Test1 Retry"), 4);
-    EXPECT_EQ(Count(Debug(), "ShortDoneCallback()\r\n"), 6);
-    EXPECT_EQ(Count(LogText(), "Test1 Log,Fail\r\n"), 2);
+    EXPECT_EQ(dialog->run.statusText, std::string(run.test) + " Fail");
+    EXPECT_EQ(StepCount(run.retry), 4);
+    EXPECT_EQ(Count(Debug(), run.done), 6);
+    EXPECT_EQ(Count(LogText(), std::string(run.test) + " Log,Fail\r\n"), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tests, SecondRunTest,
+    ::testing::Values(SecondRun{"test1", PanelFaultKind::Pair, 5, 0, "Test1", "State 6: Test1 Retry",
+                                "ShortDoneCallback()\r\n"},
+                      SecondRun{"test2", PanelFaultKind::Cell, 4, 11, "Test2", "State 7: Test2 Retry",
+                                "MutualDoneCallback()\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Only the whole lost-link pattern ends a run: a report one byte away from it is ignored.
 TEST_F(RunTest, ReportOneByteAwayFromTheLostLinkLeavesTheRunAlone) {

@@ -45,6 +45,8 @@ TEST(ControlCommand, CommandLinesBecomeTheirRequests) {
         {"panel nodone mutual 3", sim::Control::PanelFault, panel(K::NoDoneMutual, {3, 0})},
         {"panel unplugmid mutual", sim::Control::PanelFault, panel(K::UnplugMidMutual, {0, 0})},
         {"panel nochannels", sim::Control::PanelFault, panel(K::NoChannels, {0, 0})},
+        {"panel slow short 9000", sim::Control::PanelFault, panel(K::SlowShort, {9000, 0})},
+        {"panel slow mutual 50", sim::Control::PanelFault, panel(K::SlowMutual, {50, 0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -74,6 +76,8 @@ TEST(ControlCommand, BadCommandLinesAreRefusedWithTheirReason) {
         {"panel nodone short 0", "panel nodone: a count is a number of 1 or more"},
         {"panel unplugmid", "panel unplugmid: expected short or mutual"},
         {"panel unplugmid short 1", "panel unplugmid: too many arguments"},
+        {"panel slow short", "panel slow: expected a number of 1 or more"},
+        {"panel slow 50", "panel slow: expected short or mutual"},
         {"panel noshort 1", "panel noshort: too many arguments"},
         {"panel cell 3 7 216 1", "panel cell: too many arguments"},
     };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -162,6 +163,23 @@ TEST_F(DaemonTest, PanelCommandsShapeTheTestsOfTheControllerItOffersLast) {
     platform::UnregisterHandleNotice(registration);
     EXPECT_EQ(Ctlsim({"plug"}).exitCode, 0);
     EXPECT_NE(Open(), 0u);
+}
+
+// A slow test over the socket: the daemon sends each result at its time, not all at once.
+TEST_F(DaemonTest, SlowPanelTestSendsItsResultsOverTime) {
+    DeviceHandle handle = Open();
+    ASSERT_NE(handle, 0u);
+    Seen seen;
+    DevRegisterShortCallback(handle, &seen, Tally<&Seen::shortRecords>);
+    DevRegisterShortDoneCallback(handle, &seen, Tally<&Seen::shortDone>);
+    EXPECT_EQ(Ctlsim({"panel", "slow", "short", "10"}).output, "the short test's results and its end come 10 ms apart\n");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(DevStartShortTest(handle, 1, 2500, 2500, 0, 0), 1);
+    for (int i = 0; i < 2000 && seen.shortDone == 0; ++i) usleep(5000);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(seen.shortDone, 1);
+    EXPECT_EQ(seen.shortRecords, 99);
+    EXPECT_GE(took, std::chrono::milliseconds(100 * 10)) << "99 results and the end, each 10 ms after the last";
 }
 
 TEST_F(DaemonTest, DeviceConsoleRemovesAndRescansTheController) {

@@ -209,6 +209,9 @@ TEST(PanelFaults, CountFromOneAsTheLogAndRefuseWhatLiesOutside) {
                                          "and 36 rows, 2376 results with the strays", false},
         {64, 36, {K::NoisyRow, 3, 0, 100}, "only a pair and a cell take a reading", false},
         {64, 36, {K::RefuseMutual, 2}, "the next 2 starts of the mutual test are refused", true},
+        {64, 36, {K::SlowShort, 60000}, "the short test's results and its end come 60000 ms apart", true},
+        {64, 36, {K::SlowMutual, 60001}, "results come 1 to 60000 ms apart, not 60001", false},
+        {64, 36, {K::SlowMutual, 0}, "results come 1 to 60000 ms apart, not 0", false},
     };
     for (const Case& c : cases) {
         sim::CPanel panel(c.rows, c.columns);
@@ -260,6 +263,50 @@ TEST_F(PanelCourseTest, TestsWithoutTheirDoneEventSendTheirRecordsAndNothingMore
     ASSERT_EQ(StartShort(handle), 1);
     Settle();
     EXPECT_EQ(heard.done[0], 1) << "the short test is not affected";
+}
+
+// A slow test sends each result, and its end, at its own time on the process clock; a
+// controller that leaves meanwhile sends nothing more.
+TEST_F(PanelCourseTest, SlowTestSendsEachResultAtItsTimeUntilTheControllerLeaves) {
+    struct Case {
+        const char* what;
+        PanelFaultKind kind;
+        int (*start)(DeviceHandle);
+        int test;
+        size_t records;
+    } cases[] = {
+        {"short", PanelFaultKind::SlowShort, StartShort, 0, 99},
+        {"mutual", PanelFaultKind::SlowMutual, StartMutual, 1, 36 * 66},
+    };
+    constexpr int kSpacing = 250;
+    using Got = std::pair<size_t, int>;  // records and done events heard
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceHandle handle = Discover();
+        ASSERT_NE(handle, 0u);
+        Heard heard;
+        Listen(handle, heard);
+        ASSERT_EQ(Control(sim::Control::PanelFault, {0, static_cast<int>(c.kind), kSpacing, 0}).result, 1);
+        auto heardAfter = [&](uint64_t ms) {
+            backend.RunFor(ms);
+            Settle();
+            std::lock_guard<std::mutex> lock(heard.mutex);
+            return Got(heard.records[c.test].size(), heard.done[c.test]);
+        };
+        ASSERT_EQ(c.start(handle), 1);
+        EXPECT_EQ(heardAfter(kSpacing - 1), Got(0, 0));
+        EXPECT_EQ(heardAfter(1), Got(1, 0));
+        EXPECT_EQ(heardAfter(kSpacing * (c.records - 1)), Got(c.records, 0));
+        EXPECT_EQ(heardAfter(kSpacing), Got(c.records, 1));
+
+        ASSERT_EQ(c.start(handle), 1);
+        EXPECT_EQ(heardAfter(kSpacing * 10), Got(c.records + 10, 1));
+        Control(sim::Control::Unplug, {0});
+        EXPECT_EQ(heardAfter(kSpacing * (c.records + 10)), Got(c.records + 10, 1));
+        Control(sim::Control::Plug, {0});
+        Control(sim::Control::Clear);
+        EXPECT_EQ(CloseHIDDevice(handle), 1);
+    }
 }
 
 TEST_F(PanelCourseTest, UnplugHalfwayDeliversHalfTheRecordsThenTheControllerIsGoneUntilPlugged) {

@@ -54,6 +54,30 @@ TEST(ReportHtml, EmptyDatabaseGivesAPageThatSaysSo) {
     EXPECT_NE(page.find("no runs with an IC stray"), std::string::npos);
 }
 
+// A bar is as long as the share of runs that passed, whatever the yield's text shows.
+TEST(ReportHtml, YieldBarIsAsLongAsTheShareThatPassed) {
+    const struct {
+        int64_t runs, passed;
+        double width;  // of the bar's 360 pixels
+    } rows[] = {{3, 3, 360}, {3, 2, 240}, {8, 1, 45}, {2000, 1999, 359.82}, {4, 0, 0}};
+    std::vector<YieldRow> yields;
+    for (const auto& row : rows) yields.push_back({"day " + std::to_string(yields.size()), row.runs, row.passed});
+    const std::string svg = YieldBars(yields);
+    // The bar of a row is the rectangle that carries the row's title.
+    const std::regex bar("<rect([^>]*)><title>");
+    const std::regex width("width=\"([0-9.]+)\"");
+    std::vector<double> widths;
+    for (std::sregex_iterator it(svg.begin(), svg.end(), bar), end; it != end; ++it) {
+        const std::string attributes = (*it)[1];
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(attributes, found, width)) << attributes;
+        widths.push_back(std::stod(found[1]));
+    }
+    ASSERT_EQ(widths.size(), std::size(rows)) << svg;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        EXPECT_NEAR(widths[i], rows[i].width, 0.5) << rows[i].passed << " of " << rows[i].runs;
+}
+
 // The mean map is centred on the median mean with at least twice the channel tolerance on
 // either side: a healthy batch's noise stays pale, one drifted cell is strong.
 TEST(ReportHtml, MeanMapKeepsNoisePaleAndShowsADriftedCell) {

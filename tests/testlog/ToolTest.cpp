@@ -150,6 +150,17 @@ TEST_F(TestLogSummary, GivesTheYieldByFileAndOverallAndWhyEachFailingRecordFaile
           "      2      1   66.6 %  DIR/TervexHWCalibration-20261213-100000.csv\n",
           "  DIR/TervexHWCalibration-20261213-100000.csv record 2:\n"
           "    Test1 not reached (firmware check, calibration or a lost controller)\n\n"}},
+        // Each run writes a file of its own: the repeat after a lost controller is its record 2.
+        {"a repeat right after the file's first record, not counted",
+         {{"TervexHWCalibration-20261213-100000.csv", kWidePass + kWidePass},
+          {"TervexHWCalibration-20261213-100500.csv", shorted + shorted}},
+         {"files: 2, runs: 2 (and 2 records written again after their run, not counted)\n",
+          "overall: 1 PASS, 1 FAIL, yield 50 %\n",
+          "      1      0    100 %  DIR/TervexHWCalibration-20261213-100000.csv\n"
+          "      0      1      0 %  DIR/TervexHWCalibration-20261213-100500.csv\n",
+          "failing records:\n"
+          "  DIR/TervexHWCalibration-20261213-100500.csv record 1:\n"
+          "    Test1 Tx 3 - Tx 4: 1890 FAIL (limit 2500)\n\n"}},
         {"an open row is one cause, beside a single value",
          {{"TervexHWCalibration-20261213-100000.csv",
            WideRecord("Fail", {"127,*300,129,130,", "*00,*00,*00,*00,", "126,127,128,129,"}, {0, 0, 0})}},
