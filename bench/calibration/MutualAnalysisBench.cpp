@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "calibration/run/Attempts.h"
 #include "calibration/run/Limits.h"
-#include "calibration/run/MutualAnalysis.h"
 #include "calibration/run/TestLog.h"
 
 namespace {
@@ -22,13 +22,13 @@ using namespace calibration;
 std::unique_ptr<RunData> LargestPanel(bool marked) {
     auto run = std::make_unique<RunData>();
     run->columnCount = kMaxColumns;
-    run->rowCount = kMaxRows;
+    run->rowCount = kMaxReportedRows;
     run->wideLayout = false;
     run->paramWords[0xC2 - kFirstParameter] = 10 << 8;
     run->paramWords[0xC3 - kFirstParameter] = 20 << 8;
     run->paramWords[0x8B - kFirstParameter] = 100 << 8;
     ApplyTolerances(*run);
-    for (int r = 0; r < kMaxRows; ++r) {
+    for (int r = 0; r < kMaxReportedRows; ++r) {
         for (int k = 0; k < kMaxColumns + 2; ++k) {
             int value = k == kMaxColumns + 1 ? 127 : k == kMaxColumns ? 130 : 128;
             if (marked) value = 20 + (k * 37 + r * 11) % 220;
@@ -37,7 +37,7 @@ std::unique_ptr<RunData> LargestPanel(bool marked) {
             record.indexA = static_cast<uint16_t>(k);
             record.indexB = static_cast<uint16_t>(r);
             record.value = static_cast<int16_t>(value);
-            run->mutualRecords.push_back(record);
+            run->mutualTest.records.push_back(record);
         }
     }
     return run;
@@ -46,18 +46,16 @@ std::unique_ptr<RunData> LargestPanel(bool marked) {
 void MutualAttempt(benchmark::State& state, bool marked) {
     auto run = LargestPanel(marked);
     for (auto _ : state) {
-        FillMutualGrid(*run);
-        AnalyseMutualData(*run);  // renders mutualLogText as its last step
-        benchmark::DoNotOptimize(run->mutualLogText.data());
+        FinishMutualAttempt(*run);  // the grid filled and analysed, the section rendered
+        benchmark::DoNotOptimize(run->mutualTest.logText.data());
     }
-    state.counters["failures"] = run->mutualFailCount;
-    state.counters["text_bytes"] = static_cast<double>(run->mutualLogText.size());
+    state.counters["failures"] = run->mutualTest.failCount;
+    state.counters["text_bytes"] = static_cast<double>(run->mutualTest.logText.size());
 }
 
 void RenderOnly(benchmark::State& state, bool marked) {
     auto run = LargestPanel(marked);
-    FillMutualGrid(*run);
-    AnalyseMutualData(*run);
+    FinishMutualAttempt(*run);
     for (auto _ : state) {
         std::string section = RenderMutualSection(*run);
         benchmark::DoNotOptimize(section.data());

@@ -3,6 +3,7 @@
 #include "calibration/dialog/AboutDlg.h"
 #include "calibration/dialog/ChkPnPDlgIds.h"
 #include "calibration/dialog/ChkPnPDlgTemplate.h"
+#include "calibration/run/Attempts.h"
 #include "calibration/run/TestLog.h"
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
@@ -64,8 +65,7 @@ bool CZORV_ChkPnPDlg::OnInitDialog() {
 }
 
 void CZORV_ChkPnPDlg::OnDestroy() {
-    run.shortRecords.clear();
-    run.mutualRecords.clear();
+    for (PanelTest* test : PanelTests(run)) test->records.clear();
     // The library must not call into a window that is going away.
     UnregisterCallbacks();
     if (deviceHandle) {
@@ -111,11 +111,7 @@ void CZORV_ChkPnPDlg::OnSysCommand(uintptr_t command) {
 void CZORV_ChkPnPDlg::OnRun() {
     programPath = platform::ProgramPath();
     run.logPath = platform::BesideProgram(LogFileName(platform::GetLocalTime()));
-    run.shortRecords.clear();
-    run.mutualRecords.clear();
-    run.shortRetries = run.mutualRetries = kAttempts;
-    run.shortLimit = kShortLimit;
-    run.shortDone = run.mutualDone = false;
+    ResetTests(run);
     run.refusedStarts = 0;
     run.awaitingResults = false;
     run.runInProgress = true;

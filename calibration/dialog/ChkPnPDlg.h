@@ -61,9 +61,25 @@ public:
     void CheckFirmwareStep();
 
     // ---- Test sequence (TestStep.cpp, TestCallbacks.cpp) ----
+    // The steps around one test: its attempt state, where a pass goes, its name in texts
+    // and its part of the run data.
+    struct TestSteps {
+        int32_t state;
+        int32_t next;
+        const char* name;
+        PanelTest RunData::*data;
+    };
+    static constexpr TestSteps kShortSteps{StateShortTest, StateMutualTest, "Test1", &RunData::shortTest};
+    static constexpr TestSteps kMutualSteps{StateMutualTest, StatePassed, "Test2", &RunData::mutualTest};
+    // The test whose attempt `state` is, or nullptr.
+    static const TestSteps* StepsOf(int32_t state);
+    PanelTest& Test(const TestSteps& steps) { return run.*steps.data; }
+
     intptr_t OnTestStep();
     void CalibrationStep();
     void OnAttemptTimer();
+    // An attempt begins: the results of the one before go.
+    void BeginAttempt(const TestSteps& steps);
     void StartShortAttempt();
     void StartMutualAttempt();
     // The controller accepted an attempt's start: its results count, within their bound.
@@ -78,19 +94,13 @@ public:
     static void ShortDoneCallback(void* context, void* reserved, const uint8_t* report);
     static void MutualRecordCallback(void* context, void* reserved, const uint8_t* report);
     static void MutualDoneCallback(void* context, void* reserved, const uint8_t* report);
-    void OnShortRecord(const TestRecord& record);
+    // Results count only while the test's attempt waits for them.
+    bool Awaits(const TestSteps& steps) const;
+    void OnTestRecord(const TestSteps& steps, const TestRecord& record);
     void OnShortDone();
-    void OnMutualRecord(const TestRecord& record);
     void OnMutualDone();
-    // The steps around one test: its attempt state, where a pass goes, its name in texts.
-    struct TestSteps {
-        int32_t attempt;
-        int32_t next;
-        const char* name;
-    };
-    static constexpr TestSteps kShortSteps{StateShortTest, StateMutualTest, "Test1"};
-    static constexpr TestSteps kMutualSteps{StateMutualTest, StatePassed, "Test2"};
-    void ConcludeAttempt(int32_t failCount, int32_t& retries, const TestSteps& test);
+    // A passed attempt goes on, a failed one is tried again while attempts are left.
+    void ConcludeAttempt(const TestSteps& steps);
 
     // ---- Test log (TestLogWriter.cpp) ----
     void WriteTestLog();

@@ -33,8 +33,7 @@ std::string ReadName(int (*query)(device::DeviceHandle, char*), device::DeviceHa
 
 bool CZORV_ChkPnPDlg::FindDevice() {
     UnregisterCallbacks();
-    run.shortRecords.clear();
-    run.mutualRecords.clear();
+    for (PanelTest* test : PanelTests(run)) test->records.clear();
     if (deviceHandle) CloseDevice();
     deviceRecord = device::HidDeviceRecord{};
 

@@ -1,7 +1,7 @@
 // The run's steps after the firmware check: calibration, the two tests, the end of a run.
 #include "calibration/dialog/ChkPnPDlg.h"
 #include "calibration/dialog/ChkPnPDlgIds.h"
-#include "calibration/run/TestLog.h"
+#include "calibration/run/Attempts.h"
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
 #include "platform/Prompter.h"
@@ -13,6 +13,19 @@ constexpr const char* kPanelFailText = "Check Touch Panel Fail! Please contact s
 
 // Channel counts as the controller reports them, signed 8-bit.
 bool UsableCounts(int8_t rows, int8_t columns) { return rows > 0 && columns > 0; }
+
+// Before the mutual test the option word goes back with bit 7 cleared. A word the
+// controller did not give is never written back: the asking word would set every other
+// bit. Either failure leaves the test to run as the controller stands, as before.
+void ClearOptionBit7(device::DeviceHandle handle) {
+    uint16_t option = 0xFFFF;  // asks without setting
+    if (!device::DevGetSetOption(handle, &option)) {
+        platform::DebugOutput("Option word not read; left as it is\r\n");
+        return;
+    }
+    option &= 0xFF7F;
+    if (!device::DevGetSetOption(handle, &option)) platform::DebugOutput("Option word not written\r\n");
+}
 
 }  // namespace
 
@@ -54,9 +67,19 @@ void CZORV_ChkPnPDlg::OnAttemptTimer() {
     if (run.state == StateMutualTest) StartMutualAttempt();
 }
 
+const CZORV_ChkPnPDlg::TestSteps* CZORV_ChkPnPDlg::StepsOf(int32_t state) {
+    if (state == kShortSteps.state) return &kShortSteps;
+    if (state == kMutualSteps.state) return &kMutualSteps;
+    return nullptr;
+}
+
+void CZORV_ChkPnPDlg::BeginAttempt(const TestSteps& steps) {
+    Test(steps).records.clear();
+    run.statusText = std::string(steps.name) + " Testing";
+}
+
 void CZORV_ChkPnPDlg::StartShortAttempt() {
-    run.shortRecords.clear();
-    run.statusText = "Test1 Testing";
+    BeginAttempt(kShortSteps);
     if (device::DevStartShortTest(deviceHandle, 1, static_cast<uint16_t>(run.shortLimit),
                                   static_cast<uint16_t>(run.shortLimit), 0, 0))
         AwaitResults();
@@ -65,12 +88,8 @@ void CZORV_ChkPnPDlg::StartShortAttempt() {
 }
 
 void CZORV_ChkPnPDlg::StartMutualAttempt() {
-    run.mutualRecords.clear();
-    run.statusText = "Test2 Testing";
-    uint16_t option = 0xFFFF;
-    device::DevGetSetOption(deviceHandle, &option);
-    option &= 0xFF7F;
-    device::DevGetSetOption(deviceHandle, &option);
+    BeginAttempt(kMutualSteps);
+    ClearOptionBit7(deviceHandle);
     if (!device::DevQueryMutualChannelCount(deviceHandle, &run.rowCount, &run.columnCount) ||
         !UsableCounts(run.rowCount, run.columnCount)) {
         StartRefused("the controller reported no usable channel counts (last " + std::to_string(run.columnCount) +
@@ -100,25 +119,19 @@ void CZORV_ChkPnPDlg::StartRefused(const std::string& reason) {
 
 void CZORV_ChkPnPDlg::OnResultSilence() {
     StopTimer(kResultTimer);
-    if (!run.awaitingResults) return;
-    const size_t received = run.state == StateShortTest ? run.shortRecords.size() : run.mutualRecords.size();
+    const TestSteps* steps = StepsOf(run.state);
+    if (!run.awaitingResults || !steps) return;
+    const size_t received = Test(*steps).records.size();
     FailUnfinishedAttempt("the test did not end within " + std::to_string(kResultSilenceMs / 1000) +
                           " s of its start or its last result (" + std::to_string(received) + " results received)");
 }
 
 void CZORV_ChkPnPDlg::FailUnfinishedAttempt(const std::string& reason) {
     platform::DebugOutput("Attempt not finished: " + reason + "\r\n");
-    if (run.state == StateShortTest) {
-        run.shortLogText = NotAnalysedLine(reason);
-        run.shortFailCount = 1;
-        run.shortDone = true;
-        ConcludeAttempt(run.shortFailCount, run.shortRetries, kShortSteps);
-    } else if (run.state == StateMutualTest) {
-        run.mutualLogText = NotAnalysedSection(reason);
-        run.mutualFailCount = 1;
-        run.mutualDone = true;
-        ConcludeAttempt(run.mutualFailCount, run.mutualRetries, kMutualSteps);
-    }
+    const TestSteps* steps = StepsOf(run.state);
+    if (!steps) return;
+    FailAttempt(Test(*steps), reason);
+    ConcludeAttempt(*steps);
 }
 
 // The record is written before any box, so a station switched off at the box keeps it.

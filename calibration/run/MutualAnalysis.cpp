@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "calibration/run/Limits.h"
-#include "calibration/run/TestLog.h"
 
 namespace calibration {
 namespace {
@@ -21,7 +20,7 @@ int16_t WrappingAdd(int16_t sum, int value) {
 void FillMutualGrid(RunData& run) {
     run.mutualGrid = {};
     run.mutualReported = {};
-    for (const TestRecord& record : run.mutualRecords) {
+    for (const TestRecord& record : run.mutualTest.records) {
         const int column = record.indexA & 0xFF;
         const int row = record.indexB & 0xFF;
         if (column >= kGridSize || row >= kGridSize) continue;
@@ -30,21 +29,15 @@ void FillMutualGrid(RunData& run) {
     }
 }
 
-bool MutualCountsSupported(const RunData& run) {
-    return run.columnCount >= 1 && run.columnCount <= kMaxColumns && run.rowCount >= 2 && run.rowCount <= kMaxRows;
-}
-
-void AnalyseMutualData(RunData& run) {
-    run.mutualLogText.clear();
-    run.mutualFailCount = 0;
-    run.markGrid = MarkGrid{};
-    MarkGrid& marks = run.markGrid;
+MutualFindings AnalyseMutualData(const RunData& run) {
+    MutualFindings findings;
+    MarkGrid& marks = findings.marks;
+    int32_t& failures = findings.failCount;
 
     if (!MutualCountsSupported(run)) {
         // Counts beyond the grid, or no analysed row: nothing was judged, so no PASS.
-        run.mutualFailCount = 1;
-        run.mutualLogText = RenderMutualSection(run);
-        return;
+        failures = 1;
+        return findings;
     }
 
     const int n = run.columnCount;
@@ -61,7 +54,7 @@ void AnalyseMutualData(RunData& run) {
             const int16_t v = run.mutualGrid[j][r];
             if (!run.mutualReported[j][r] || v > run.rangeHigh || v < run.rangeLow) {
                 marks.cell[j][r] |= kOutOfRange;
-                ++run.mutualFailCount;
+                ++failures;
             }
             rowSum = WrappingAdd(rowSum, v);
         }
@@ -79,19 +72,19 @@ void AnalyseMutualData(RunData& run) {
         }
         if (deviationSum > rowSumLimit) {
             marks.rowSum[r] = deviationSum;
-            ++run.mutualFailCount;
+            ++failures;
         }
 
         // IC stray band; an unreported IC stray is out of band and takes no part in the spread.
         const int s = run.mutualGrid[n + 1][r];
         if (!run.mutualReported[n + 1][r]) {
             marks.icStray[r] = true;
-            ++run.mutualFailCount;
+            ++failures;
             continue;
         }
         if (s > run.strayHigh || s < run.strayLow) {
             marks.icStray[r] = true;
-            ++run.mutualFailCount;
+            ++failures;
         }
         if (s > maximum) maximum = s, maximumRow = r;
         if (s < minimum) minimum = s, minimumRow = r;
@@ -104,10 +97,9 @@ void AnalyseMutualData(RunData& run) {
         if (maximumRow >= 0) marks.icStray[maximumRow] = true;
         if (minimumRow >= 0) marks.icStray[minimumRow] = true;
         marks.spread = true;
-        ++run.mutualFailCount;
+        ++failures;
     }
-
-    run.mutualLogText = RenderMutualSection(run);
+    return findings;
 }
 
 }  // namespace calibration

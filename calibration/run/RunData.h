@@ -1,8 +1,8 @@
 #pragma once
 // The run data of TervexHWCalibration: everything a run reads and writes, apart from the
 // window that shows it. The dialog owns one RunData; the test judging, the mutual
-// analysis and the log rendering are plain functions over it (files beside this one),
-// so tables of cases test them without a window.
+// analysis, the log rendering and the end of an attempt are plain functions over it
+// (files beside this one), so tables of cases test them without a window.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -44,10 +44,11 @@ constexpr uint16_t kShortRecord = 1;
 constexpr uint16_t kMutualRecord = 2;
 
 // The mutual grid holds channels, the system stray (column columnCount) and the IC stray
-// (column columnCount + 1) of every row; sizes beyond these are refused.
+// (column columnCount + 1) of every row; sizes beyond these are refused. A controller
+// reports one row more than is analysed and logged.
 constexpr int kGridSize = 90;
 constexpr int kMaxColumns = 86;
-constexpr int kMaxRows = 89;
+constexpr int kMaxReportedRows = 89;
 template <class T>
 using Grid = std::array<std::array<T, kGridSize>, kGridSize>;  // [column][row]
 
@@ -58,6 +59,18 @@ struct MarkGrid {
     std::array<bool, kGridSize> icStray{};      // the row's IC stray is marked
     bool spread = false;                        // the IC stray spread failed
     int32_t spreadValue = 0;                    // maximum - minimum of the IC strays (not wrapped)
+};
+
+// One panel test of a run, Test1 (the short test) or Test2 (the mutual test): the
+// attempts it has left, the results of the attempt under way, and the verdict and log
+// section of its last finished attempt, which the record shows.
+struct PanelTest {
+    uint16_t kind;                    // kShortRecord or kMutualRecord, as its results
+    int32_t retries = 0;              // attempts left, the one under way included
+    std::vector<TestRecord> records;  // reported in the attempt under way
+    int32_t failCount = 0;            // failures of the last finished attempt
+    bool done = false;                // an attempt has finished in this run
+    std::string logText;              // the section of the last finished attempt
 };
 
 constexpr int kParameterCount = 191;       // parameters 0x40 to 0xFE
@@ -86,22 +99,13 @@ struct RunData {
     int16_t rangeLow = 116, rangeHigh = 140;
     int16_t strayLow = 116, strayHigh = 140;
 
-    // Tests.
+    // Tests. The grid and its marks are those of the last finished mutual attempt.
     int16_t shortLimit = kShortLimit;
-    int32_t shortRetries = kAttempts;
-    int32_t mutualRetries = kAttempts;
-    int32_t shortFailCount = 0;
-    int32_t mutualFailCount = 0;
-    bool shortDone = false;
-    bool mutualDone = false;
-    std::vector<TestRecord> shortRecords;
-    std::vector<TestRecord> mutualRecords;
+    PanelTest shortTest{kShortRecord, kAttempts};
+    PanelTest mutualTest{kMutualRecord, kAttempts};
     Grid<int16_t> mutualGrid{};
-    Grid<bool> mutualReported{};  // the cell was reported in this attempt
+    Grid<bool> mutualReported{};  // the cell was reported in that attempt
     MarkGrid markGrid;
-    // The log sections of the last finished attempt of each test.
-    std::string shortLogText;
-    std::string mutualLogText;
 
     // Run.
     int32_t countdown = 0;
@@ -110,6 +114,16 @@ struct RunData {
     bool awaitingResults = false; // the controller accepted the attempt's start; its results count
     int32_t refusedStarts = 0;    // starts of the current attempt refused in a row
 };
+
+// Both tests of a run, Test1 first.
+inline std::array<PanelTest*, 2> PanelTests(RunData& run) { return {&run.shortTest, &run.mutualTest}; }
+
+// Whether the attempt's channel counts can be judged inside the grid: columnCount 1 to
+// kMaxColumns and rowCount 2 to kMaxReportedRows (at least one analysed row).
+inline bool MutualCountsSupported(const RunData& run) {
+    return run.columnCount >= 1 && run.columnCount <= kMaxColumns && run.rowCount >= 2 &&
+           run.rowCount <= kMaxReportedRows;
+}
 
 // Parameter `index` (0x40 to 0xFE) from paramWords.
 inline uint16_t ParamWord(const RunData& run, uint16_t index) { return run.paramWords[index - kFirstParameter]; }

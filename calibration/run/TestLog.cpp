@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "calibration/run/MutualAnalysis.h"
+#include "calibration/run/TestRecords.h"
 
 namespace calibration {
 namespace {
@@ -69,13 +69,14 @@ std::string Printable(std::string text) {
     return text;
 }
 
-void AppendVerdict(std::string& out, bool done, int32_t failCount, const std::string& section) {
-    if (!done) {
+// A test's verdict and section as its last finished attempt left them.
+void AppendSection(std::string& out, const PanelTest& test) {
+    if (!test.done) {
         out += "--\r\n\r\n";
         return;
     }
-    out += failCount == 0 ? "Pass\r\n" : "Fail\r\n";
-    out += section;
+    out += test.failCount == 0 ? "Pass\r\n" : "Fail\r\n";
+    out += test.logText;
 }
 
 std::string Reason(const char* what, const std::string& path, int error) {
@@ -111,10 +112,23 @@ std::string LogFileName(const platform::LocalTime& time) {
     return name;
 }
 
-std::string NotAnalysedLine(const std::string& reason) { return "Not analysed: " + reason + "\r\n"; }
+std::string ShortTestLine(const TestRecord& record, int16_t shortLimit) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Short, Tx,%d,Tx,%d,%d,,%d,%s\r\n", record.indexA + 1, record.indexB + 1,
+                  shortLimit, record.value, ShortRecordPasses(record, shortLimit) ? "PASS" : "FAIL");
+    return line;
+}
 
-std::string NotAnalysedSection(const std::string& reason) {
-    return std::string(kRule) + NotAnalysedLine(reason) + "\r\n------\r\n\r\n";
+std::string RenderShortSection(const std::vector<TestRecord>& records, int16_t shortLimit) {
+    std::string section;
+    for (const TestRecord& record : records)
+        if (ShortRecordJudged(record)) section += ShortTestLine(record, shortLimit);
+    return section;
+}
+
+std::string NotAnalysedSection(uint16_t kind, const std::string& reason) {
+    const std::string line = "Not analysed: " + reason + "\r\n";
+    return kind == kMutualRecord ? std::string(kRule) + line + "\r\n------\r\n\r\n" : line;
 }
 
 std::string RenderMutualSection(const RunData& run) {
@@ -123,8 +137,8 @@ std::string RenderMutualSection(const RunData& run) {
         char reason[128];
         std::snprintf(reason, sizeof reason,
                       "channel counts %d x %d (columns x rows); supported are 1 to %d columns and 2 to %d rows",
-                      run.columnCount, run.rowCount, kMaxColumns, kMaxRows);
-        return NotAnalysedSection(reason);
+                      run.columnCount, run.rowCount, kMaxColumns, kMaxReportedRows);
+        return NotAnalysedSection(kMutualRecord, reason);
     }
 
     const int n = run.columnCount;
@@ -176,10 +190,10 @@ std::string BuildLogRecord(const RunData& run) {
     out += "Controller Version, " + Printable(run.versionText) + "\r\n";
     out += "\r\n";
     out += "Test1 Log,";
-    AppendVerdict(out, run.shortDone, run.shortFailCount, run.shortLogText);
+    AppendSection(out, run.shortTest);
     out += "\r\n";
     out += "Test2 Log,";
-    AppendVerdict(out, run.mutualDone, run.mutualFailCount, run.mutualLogText);
+    AppendSection(out, run.mutualTest);
     return out;
 }
 

@@ -1,7 +1,5 @@
 #include "calibration/run/TestRecords.h"
 
-#include <cstdio>
-
 #include "device/Reports.h"
 
 namespace calibration {
@@ -26,24 +24,14 @@ TestRecord ReadTestRecord(uint16_t kind, const uint8_t* report) {
     return record;
 }
 
-std::string ShortTestLine(const TestRecord& record, int16_t shortLimit) {
-    char line[96];
-    std::snprintf(line, sizeof line, "Short, Tx,%d,Tx,%d,%d,,%d,%s\r\n", record.indexA + 1, record.indexB + 1,
-                  shortLimit, record.value, record.value > shortLimit ? "PASS" : "FAIL");
-    return line;
-}
-
-void JudgeShortRecords(RunData& run) {
-    run.shortLogText.clear();
-    run.shortFailCount = 0;
-    int judged = 0;
-    for (const TestRecord& record : run.shortRecords) {
-        if (record.flagA != 0 || record.flagB != 0) continue;  // neither judged nor logged
+int32_t JudgeShortRecords(const std::vector<TestRecord>& records, int16_t shortLimit) {
+    int32_t judged = 0, failures = 0;
+    for (const TestRecord& record : records) {
+        if (!ShortRecordJudged(record)) continue;
         ++judged;
-        run.shortLogText += ShortTestLine(record, run.shortLimit);
-        if (record.value <= run.shortLimit) ++run.shortFailCount;
+        if (!ShortRecordPasses(record, shortLimit)) ++failures;
     }
-    if (judged == 0) run.shortFailCount = 1;  // no PASS without a measurement
+    return judged == 0 ? 1 : failures;
 }
 
 }  // namespace calibration

@@ -1,7 +1,7 @@
 #pragma once
 // Panel test results as the library reports them, and the judging of the short test.
 #include <cstdint>
-#include <string>
+#include <vector>
 
 #include "calibration/run/RunData.h"
 
@@ -11,12 +11,13 @@ namespace calibration {
 // report, little-endian, into a record of `kind`.
 TestRecord ReadTestRecord(uint16_t kind, const uint8_t* report);
 
-// The log line of one judged short-test record ("Short, Tx,1,Tx,2,2500,,3630,PASS\r\n").
-std::string ShortTestLine(const TestRecord& record, int16_t shortLimit);
+// A short-test record with a flag in either index word is neither judged nor logged.
+constexpr bool ShortRecordJudged(const TestRecord& record) { return record.flagA == 0 && record.flagB == 0; }
+// A judged pair passes when its value is above the limit.
+constexpr bool ShortRecordPasses(const TestRecord& record, int16_t shortLimit) { return record.value > shortLimit; }
 
-// Judges shortRecords of the finished attempt: empties shortLogText and shortFailCount,
-// skips flagged records, appends a line per judged record and counts the failures. An
+// The failures of a finished short attempt: its judged records at or below the limit. An
 // attempt with no judged record counts as one failure: no PASS without a measurement.
-void JudgeShortRecords(RunData& run);
+int32_t JudgeShortRecords(const std::vector<TestRecord>& records, int16_t shortLimit);
 
 }  // namespace calibration

@@ -1,13 +1,14 @@
 // The calibration tool's side of the panel tests: every report read into a TestRecord,
-// the short-test judging, the mutual grid filled and analysed, the log record built.
+// the end of a short and of a mutual attempt (judging, the grid filled and analysed, the
+// sections rendered), the log record built.
 // Whatever the reports and channel counts, exactly the records inside the grid land in
 // it, marks stay on the analysed rows and columns, nothing else of the run data changes,
 // and the log viewer reads the record the tool writes.
 #include <memory>
 #include <tuple>
 
+#include "calibration/run/Attempts.h"
 #include "calibration/run/Limits.h"
-#include "calibration/run/MutualAnalysis.h"
 #include "calibration/run/TestLog.h"
 #include "calibration/run/TestRecords.h"
 #include "fuzz/harnesses/Check.h"
@@ -25,28 +26,24 @@ void SetParameterHigh(RunData& run, uint16_t index, uint8_t high)
     run.paramWords[index - kFirstParameter] = static_cast<uint16_t>(high << 8);
 }
 
-// The run data the judging, the grid filling and the analysis must all leave alone.
+// The run data the end of the attempts must leave alone: all but each test's verdict and
+// section, the grid and the marks.
 auto Unowned(const RunData& run)
 {
+    const PanelTest& shortTest = run.shortTest;
+    const PanelTest& mutualTest = run.mutualTest;
     return std::tie(run.state, run.statusText, run.columnCount, run.rowCount, run.wideLayout, run.modelText,
                     run.versionText, run.paramWords, run.channelTolerance, run.strayTolerance, run.rangeLow,
-                    run.rangeHigh, run.strayLow, run.strayHigh, run.shortLimit, run.shortRetries, run.mutualRetries,
-                    run.shortDone, run.mutualDone, run.shortRecords, run.mutualRecords, run.countdown, run.logPath);
-}
-
-// What the analysis owns; filling the grid leaves it alone.
-auto AnalysisOwned(const RunData& run)
-{
-    const MarkGrid& marks = run.markGrid;
-    return std::tie(marks.cell, marks.rowSum, marks.icStray, marks.spread, marks.spreadValue, run.mutualLogText,
-                    run.mutualFailCount);
+                    run.rangeHigh, run.strayLow, run.strayHigh, run.shortLimit, shortTest.kind, shortTest.retries,
+                    mutualTest.kind, mutualTest.retries, shortTest.done, mutualTest.done, shortTest.records,
+                    mutualTest.records, run.countdown, run.logPath);
 }
 
 void CheckGrid(const RunData& run)
 {
     Grid<int16_t> values{};
     Grid<bool> reported{};
-    for (const TestRecord& record : run.mutualRecords) {
+    for (const TestRecord& record : run.mutualTest.records) {
         const int column = record.indexA & 0xFF, row = record.indexB & 0xFF;
         if (column < kGridSize && row < kGridSize) {
             values[column][row] = record.value;
@@ -73,7 +70,7 @@ void CheckMarks(const RunData& run)
     for (int c = columns; c < kGridSize; ++c)
         for (int r = 0; r < kGridSize; ++r)
             Check(marks.cell[c][r] == 0, "a cell outside the channel columns is marked");
-    Check(analysed || run.mutualFailCount > 0, "channel counts that cannot be analysed passed");
+    Check(analysed || run.mutualTest.failCount > 0, "channel counts that cannot be analysed passed");
 }
 
 void CheckLogReadsBack(const RunData& run)
@@ -81,7 +78,7 @@ void CheckLogReadsBack(const RunData& run)
     const testlog::TestLog log = testlog::ReadTestLog(BuildLogRecord(run));
     Check(!log.error && log.records.size() == 1, "the log viewer cannot read the record the tool wrote");
     const testlog::LogRecord& record = log.records.front();
-    const testlog::Verdict mutualVerdict = run.mutualFailCount == 0 ? testlog::Verdict::Pass : testlog::Verdict::Fail;
+    const testlog::Verdict mutualVerdict = run.mutualTest.failCount == 0 ? testlog::Verdict::Pass : testlog::Verdict::Fail;
     Check(record.test2.verdict == mutualVerdict, "the log viewer reads another Test2 verdict");
     if (MutualCountsSupported(run))
         Check(record.test2.matrix && static_cast<int>(record.test2.matrix->rows.size()) == run.rowCount - 1 &&
@@ -106,22 +103,16 @@ void MutualGrid(Input input)
     SetParameterHigh(*run, 0xC3, split.setting.strayTolerance);
     ApplyTolerances(*run);
     for (const Report& report : split.reports) {
-        run->shortRecords.push_back(ReadTestRecord(kShortRecord, report.data()));
-        run->mutualRecords.push_back(ReadTestRecord(kMutualRecord, report.data()));
+        run->shortTest.records.push_back(ReadTestRecord(kShortRecord, report.data()));
+        run->mutualTest.records.push_back(ReadTestRecord(kMutualRecord, report.data()));
     }
-    run->shortDone = run->mutualDone = true;
+    run->shortTest.done = run->mutualTest.done = true;
     const auto before = std::make_unique<RunData>(*run);
 
-    JudgeShortRecords(*run);
-    FillMutualGrid(*run);
-    Check(Unowned(*run) == Unowned(*before) && AnalysisOwned(*run) == AnalysisOwned(*before),
-          "the judging or the grid filling changed other run data");
+    FinishShortAttempt(*run);
+    FinishMutualAttempt(*run);
+    Check(Unowned(*run) == Unowned(*before), "the end of the attempts changed other run data");
     CheckGrid(*run);
-    const auto filled = std::make_unique<RunData>(*run);
-    AnalyseMutualData(*run);
-    Check(Unowned(*run) == Unowned(*before) && run->mutualGrid == filled->mutualGrid &&
-              run->mutualReported == filled->mutualReported,
-          "the analysis changed other run data or the grid");
     CheckMarks(*run);
     CheckLogReadsBack(*run);
 }

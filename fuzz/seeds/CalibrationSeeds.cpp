@@ -2,8 +2,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "calibration/run/Attempts.h"
 #include "calibration/run/Limits.h"
-#include "calibration/run/MutualAnalysis.h"
 #include "calibration/run/TestLog.h"
 #include "calibration/run/TestRecords.h"
 #include "device/Reports.h"
@@ -76,15 +76,12 @@ std::string LogRecordOf(const MutualSetting& setting, const std::vector<Report>&
     run->paramWords[0xC3 - kFirstParameter] = static_cast<uint16_t>(setting.strayTolerance << 8);
     ApplyTolerances(*run);
     for (const Report& report : shortReports)
-        run->shortRecords.push_back(ReadTestRecord(kShortRecord, report.data()));
-    JudgeShortRecords(*run);
-    run->shortDone = true;
-    if (run->shortFailCount == 0) {
+        run->shortTest.records.push_back(ReadTestRecord(kShortRecord, report.data()));
+    FinishShortAttempt(*run);
+    if (run->shortTest.failCount == 0) {
         for (const Report& report : mutualReports)
-            run->mutualRecords.push_back(ReadTestRecord(kMutualRecord, report.data()));
-        FillMutualGrid(*run);
-        AnalyseMutualData(*run);
-        run->mutualDone = true;
+            run->mutualTest.records.push_back(ReadTestRecord(kMutualRecord, report.data()));
+        FinishMutualAttempt(*run);
     }
     return BuildLogRecord(*run);
 }

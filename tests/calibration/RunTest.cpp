@@ -68,7 +68,7 @@ TEST_F(RunTest, ShortedPairFailsAfterThreeAttempts) {
 TEST_F(RunTest, ShortPassOnTheThirdAttemptContinues) {
     PanelFault(PanelFaultKind::Pair, 5);
     Start();
-    RunHealedWhen([&] { return dialog->run.shortRetries == 1; });
+    RunHealedWhen([&] { return dialog->run.shortTest.retries == 1; });
     EXPECT_EQ(dialog->run.state, StatePassed);
     EXPECT_EQ(StepCount("State 6: Test1 Retry"), 2);
     EXPECT_NE(LogText().find("Test1 Log,Pass\r\n"), std::string::npos);
@@ -106,7 +106,7 @@ TEST_F(RunTest, CellOutOfBandFailsTheMutualTest) {
 TEST_F(RunTest, Test2PassOnTheSecondAttemptAfterAFailedFirst) {
     PanelFault(PanelFaultKind::Cell, 4, 11);
     Start();
-    RunHealedWhen([&] { return dialog->run.mutualRetries == 2; });
+    RunHealedWhen([&] { return dialog->run.mutualTest.retries == 2; });
     EXPECT_EQ(dialog->run.state, StatePassed);
     EXPECT_EQ(StepCount("State 7: Test2 Retry"), 1);
     EXPECT_EQ(Count(Debug(), "MutualDoneCallback()\r\n"), 2);
@@ -134,7 +134,7 @@ TEST_F(RunTest, CellMissingFromALaterAttemptIsNotTakenFromAnEarlierOne) {
     PanelFault(PanelFaultKind::Cell, 4, 11);
     Start();
     ASSERT_TRUE(dialog->Click(kRunButton));
-    ASSERT_TRUE(RunUntil([&] { return dialog->run.mutualRetries == 2; }, 60000));
+    ASSERT_TRUE(RunUntil([&] { return dialog->run.mutualTest.retries == 2; }, 60000));
     Control(sim::Control::Clear);
     PanelFault(PanelFaultKind::MissingCells, 1);  // the first cell of the first row
     ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
@@ -180,6 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondRun{"test2", PanelFaultKind::Cell, 4, 11, "Test2", "State 7: Test2 Retry",
                                 "MutualDoneCallback()\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Before Test2 the option word goes back with bit 7 cleared, and only a word the controller
+// gave goes back: after a failed read nothing is written, and the run goes on as before.
+// The controller keeps its word between runs, so the run with the failed read comes first.
+TEST_F(RunTest, OptionWordGoesBackOnlyAsTheControllerGaveIt) {
+    const std::pair<int, const char*> cases[] = {{1, "option: 0x00A5\n"}, {0, "option: 0x0025\n"}};
+    for (const auto& [failedReads, option] : cases) {
+        SCOPED_TRACE(failedReads);
+        dialog.reset();
+        Control(sim::Control::Clear);
+        Start();
+        ASSERT_TRUE(dialog->Click(kRunButton));
+        ASSERT_TRUE(RunUntil([&] { return dialog->run.state == StateMutualTest; }, 60000));
+        if (failedReads) Fault("DevGetSetOption", failedReads);
+        ASSERT_TRUE(RunUntil([&] { return RunOver(); }, 60000));
+        EXPECT_EQ(dialog->run.state, StatePassed);
+        EXPECT_NE(Control(sim::Control::Status, {0}).Text().find(option), std::string::npos);
+    }
+}
 
 // Only the whole lost-link pattern ends a run: a report one byte away from it is ignored.
 TEST_F(RunTest, ReportOneByteAwayFromTheLostLinkLeavesTheRunAlone) {
@@ -341,7 +360,7 @@ TEST_F(RunTest, InterruptedRetryLogsTheFinishedAttempt) {
     PanelFault(PanelFaultKind::Cell, 4, 11);
     Start();
     ASSERT_TRUE(dialog->Click(kRunButton));
-    ASSERT_TRUE(RunUntil([&] { return dialog->run.mutualRetries == 2; }, 60000));
+    ASSERT_TRUE(RunUntil([&] { return dialog->run.mutualTest.retries == 2; }, 60000));
     PanelFault(PanelFaultKind::RefuseMutual, 1000);
     backend.RunFor(1200);
     Control(sim::Control::LinkLost, {0});

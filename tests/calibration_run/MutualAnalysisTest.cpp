@@ -32,7 +32,7 @@ bool MarksClear(const MarkGrid& marks) {
 
 TEST(MutualGrid, StoresByLowBytesOfTheIndicesAndLaterRecordsWin) {
     RunData run;
-    run.mutualRecords = {Record(kMutualRecord, 0x105, 0x102, 11), Record(kMutualRecord, 5, 2, 12),
+    run.mutualTest.records = {Record(kMutualRecord, 0x105, 0x102, 11), Record(kMutualRecord, 5, 2, 12),
                          Record(kMutualRecord, 1, 1, -4, 0x8000, 0x8000)};  // flags are not looked at
     run.mutualGrid[7][7] = 99;  // from an earlier attempt
     run.mutualReported[7][7] = true;
@@ -48,10 +48,10 @@ TEST(MutualGrid, StoresByLowBytesOfTheIndicesAndLaterRecordsWin) {
 TEST(MutualGrid, RecordsOutsideTheGridAreIgnored) {
     RunData run;
     for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b) run.mutualRecords.push_back(Record(kMutualRecord, a, b, a * 256 + b));
-    run.mutualRecords.push_back(Record(kMutualRecord, 0x7F5A, 0, 1));  // low byte 90: outside
+        for (int b = 0; b < 256; ++b) run.mutualTest.records.push_back(Record(kMutualRecord, a, b, a * 256 + b));
+    run.mutualTest.records.push_back(Record(kMutualRecord, 0x7F5A, 0, 1));  // low byte 90: outside
     const auto params = run.paramWords;
-    run.shortLogText = "kept";
+    run.shortTest.logText = "kept";
     FillMutualGrid(run);
     int reported = 0;
     for (int c = 0; c < kGridSize; ++c)
@@ -62,16 +62,16 @@ TEST(MutualGrid, RecordsOutsideTheGridAreIgnored) {
     EXPECT_EQ(reported, kGridSize * kGridSize);
     EXPECT_TRUE(MarksClear(run.markGrid));
     EXPECT_EQ(run.paramWords, params);
-    EXPECT_EQ(run.shortLogText, "kept");
+    EXPECT_EQ(run.shortTest.logText, "kept");
 }
 
 TEST(MutualGrid, FillingLeavesTheLastFinishedAttemptsSectionAlone) {
     RunData run = PanelRun(4, 3);
-    run.mutualLogText = "previous section";
-    run.mutualFailCount = 2;
+    run.mutualTest.logText = "previous section";
+    run.mutualTest.failCount = 2;
     FillMutualGrid(run);
-    EXPECT_EQ(run.mutualLogText, "previous section");
-    EXPECT_EQ(run.mutualFailCount, 2);
+    EXPECT_EQ(run.mutualTest.logText, "previous section");
+    EXPECT_EQ(run.mutualTest.failCount, 2);
 }
 
 // --- Range band ---------------------------------------------------------------------------
@@ -91,11 +91,11 @@ TEST(MutualAnalysis, ValueOnTheBandEdgePassesAndOneBeyondFails) {
         RunData run = PanelRun(4, 2);
         run.channelTolerance = 200;  // no deviation marks: only the band counts here
         Report(run, 2, 0, row.value);
-        Analyse(run);
-        EXPECT_EQ(run.mutualFailCount, row.failures);
+        FinishMutualAttempt(run);
+        EXPECT_EQ(run.mutualTest.failCount, row.failures);
         EXPECT_EQ(run.markGrid.cell[2][0], row.mark);
         EXPECT_EQ(run.markGrid.cell[1][0], 0);
-        EXPECT_EQ(RowValues(RowLine(run.mutualLogText, 0)).at(2) + ",", row.cell);
+        EXPECT_EQ(RowValues(RowLine(run.mutualTest.logText, 0)).at(2) + ",", row.cell);
     }
 }
 
@@ -104,8 +104,8 @@ TEST(MutualAnalysis, UniformRowOnTheEdgePassesAndBeyondFailsEveryCell) {
     for (const BandRow& row : rows) {
         SCOPED_TRACE(row.value);
         RunData run = PanelRun(4, 2, {static_cast<int16_t>(row.value), 130, 127});
-        Analyse(run);
-        EXPECT_EQ(run.mutualFailCount, row.failures);
+        FinishMutualAttempt(run);
+        EXPECT_EQ(run.mutualTest.failCount, row.failures);
         for (int j = 0; j < 4; ++j) EXPECT_EQ(run.markGrid.cell[j][0], row.mark);
     }
 }
@@ -127,12 +127,12 @@ TEST(MutualAnalysis, DeviationIsAnnotatedAndFailsOnlyThroughTheRowSum) {
         SCOPED_TRACE(row.rowSumLimit);
         RunData run = PanelRun(4, 2, {}, row.rowSumLimit);
         Report(run, 3, 0, 88);
-        Analyse(run);
-        EXPECT_EQ(run.mutualFailCount, row.failures);
+        FinishMutualAttempt(run);
+        EXPECT_EQ(run.mutualTest.failCount, row.failures);
         EXPECT_EQ(run.markGrid.cell[3][0], 30);
         EXPECT_EQ(run.markGrid.cell[0][0], 0);
         EXPECT_EQ(run.markGrid.rowSum[0], row.annotation);
-        EXPECT_EQ(RowLine(run.mutualLogText, 0), std::string(row.label) + ",128,128,128,88 (30),130,127,");
+        EXPECT_EQ(RowLine(run.mutualTest.logText, 0), std::string(row.label) + ",128,128,128,88 (30),130,127,");
     }
 }
 
@@ -144,10 +144,10 @@ TEST(MutualAnalysis, DeviationEqualToTheLimitIsNotMarked) {
         SCOPED_TRACE(value);
         RunData run = PanelRun(2, 2);
         Report(run, 1, 0, value);
-        Analyse(run);
+        FinishMutualAttempt(run);
         EXPECT_EQ(run.markGrid.cell[0][0], first);
         EXPECT_EQ(run.markGrid.cell[1][0], second);
-        EXPECT_EQ(run.mutualFailCount, 0);
+        EXPECT_EQ(run.mutualTest.failCount, 0);
     }
 }
 
@@ -158,8 +158,8 @@ TEST(MutualAnalysis, RowSumAndDeviationSumWrapAt16Bits) {
     run.rangeLow = 0;
     run.rangeHigh = 1000;
     run.channelTolerance = 0;
-    Analyse(run);
-    EXPECT_EQ(run.mutualFailCount, 0);
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.mutualTest.failCount, 0);
     for (int j = 0; j < 86; ++j) EXPECT_EQ(run.markGrid.cell[j][0], 763);
     EXPECT_EQ(run.markGrid.rowSum[0], 0);
 }
@@ -170,11 +170,11 @@ TEST(MutualAnalysis, AverageIsTruncatedTowardZero) {
     run.rangeHigh = 10;
     run.channelTolerance = 0;
     Report(run, 0, 0, -3);
-    Analyse(run);  // sum -3, average -1 (not -2)
+    FinishMutualAttempt(run);  // sum -3, average -1 (not -2)
     EXPECT_EQ(run.markGrid.cell[0][0], 2);
     EXPECT_EQ(run.markGrid.cell[1][0], 1);
-    EXPECT_EQ(run.mutualFailCount, 0);
-    EXPECT_EQ(RowLine(run.mutualLogText, 0), "Tx[01],-3 (02),00 (01),130,127,");
+    EXPECT_EQ(run.mutualTest.failCount, 0);
+    EXPECT_EQ(RowLine(run.mutualTest.logText, 0), "Tx[01],-3 (02),00 (01),130,127,");
 }
 
 // --- IC stray ---------------------------------------------------------------------------------
@@ -190,11 +190,11 @@ TEST(MutualAnalysis, IcStrayOnTheBandEdgePassesAndOneBeyondFails) {
     for (const StrayRow& row : rows) {
         SCOPED_TRACE(row.value);
         RunData run = PanelRun(4, 2, {128, 130, static_cast<int16_t>(row.value)});
-        Analyse(run);
-        EXPECT_EQ(run.mutualFailCount, row.flagged ? 1 : 0);
+        FinishMutualAttempt(run);
+        EXPECT_EQ(run.mutualTest.failCount, row.flagged ? 1 : 0);
         EXPECT_EQ(run.markGrid.icStray[0], row.flagged);
         EXPECT_FALSE(run.markGrid.spread);
-        EXPECT_EQ(RowValues(RowLine(run.mutualLogText, 0)).back(), row.cell);
+        EXPECT_EQ(RowValues(RowLine(run.mutualTest.logText, 0)).back(), row.cell);
     }
 }
 
@@ -219,18 +219,18 @@ TEST(MutualAnalysis, SpreadEqualToTheLimitFailsOnceAndOneLessPasses) {
         ASSERT_EQ(run.wideLayout, row.wide);
         Report(run, columns + 1, 1, 110 + row.spread);  // the maximum; the minimum is first in row 0
         Report(run, columns + 1, 3, 500);               // the last row is not analysed
-        Analyse(run);
-        EXPECT_EQ(run.mutualFailCount, row.fails ? 1 : 0);
+        FinishMutualAttempt(run);
+        EXPECT_EQ(run.mutualTest.failCount, row.fails ? 1 : 0);
         EXPECT_EQ(run.markGrid.spread, row.fails);
         EXPECT_EQ(run.markGrid.spreadValue, row.spread);
         EXPECT_EQ(run.markGrid.icStray[0], row.fails);
         EXPECT_EQ(run.markGrid.icStray[1], row.fails);
         EXPECT_FALSE(run.markGrid.icStray[2]);
         const std::string star = row.fails ? "*" : "";
-        EXPECT_EQ(RowValues(RowLine(run.mutualLogText, 0)).back(), star + "110");
-        EXPECT_EQ(RowValues(RowLine(run.mutualLogText, 1)).back(), star + std::to_string(110 + row.spread));
-        EXPECT_EQ(RowValues(RowLine(run.mutualLogText, 2)).back(), "110");
-        const std::string header = Lines(run.mutualLogText).at(2 + 3);
+        EXPECT_EQ(RowValues(RowLine(run.mutualTest.logText, 0)).back(), star + "110");
+        EXPECT_EQ(RowValues(RowLine(run.mutualTest.logText, 1)).back(), star + std::to_string(110 + row.spread));
+        EXPECT_EQ(RowValues(RowLine(run.mutualTest.logText, 2)).back(), "110");
+        const std::string header = Lines(run.mutualTest.logText).at(2 + 3);
         const std::string tail =
             row.fails ? "Sys Stray,IC Stray (" + std::to_string(row.spread) + ")," : "Sys Stray,IC Stray,";
         EXPECT_TRUE(header.ends_with(tail)) << header;
@@ -253,12 +253,12 @@ TEST(MutualAnalysis, SharedExtremeStarsTheFirstRowThatReachedIt) {
         SCOPED_TRACE(testing::Message() << c.strays[0] << " " << c.strays[1] << " " << c.strays[2]);
         RunData run = PanelRun(3, 4, {}, 20);  // other layout: spread limit 20
         for (int r = 0; r < 4; ++r) Report(run, 4, r, c.strays[r]);
-        Analyse(run);
+        FinishMutualAttempt(run);
         ASSERT_TRUE(run.markGrid.spread);
-        EXPECT_EQ(run.mutualFailCount, 1);
+        EXPECT_EQ(run.mutualTest.failCount, 1);
         for (int r = 0; r < 3; ++r) {
             EXPECT_EQ(run.markGrid.icStray[r], c.starred[r]) << "row " << r;
-            EXPECT_EQ(RowValues(RowLine(run.mutualLogText, r)).back(),
+            EXPECT_EQ(RowValues(RowLine(run.mutualTest.logText, r)).back(),
                       (c.starred[r] ? "*" : "") + std::to_string(c.strays[r]));
         }
     }
@@ -275,39 +275,39 @@ TEST(MutualAnalysis, UnreportedChannelOfAnAnalysedRowIsOutOfRangeWhateverRangeLo
     RunData run = PanelRun(4, 3);
     run.rangeLow = 0;
     run.channelTolerance = 200;
-    run.mutualRecords = Without(run.mutualRecords, 2, 1);
-    Analyse(run);
-    EXPECT_EQ(run.mutualFailCount, 1);
+    run.mutualTest.records = Without(run.mutualTest.records, 2, 1);
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.mutualTest.failCount, 1);
     EXPECT_EQ(run.markGrid.cell[2][1], 0x8000);
-    EXPECT_EQ(RowLine(run.mutualLogText, 1), "Rx[02],128,128,*00,128,130,127,");
+    EXPECT_EQ(RowLine(run.mutualTest.logText, 1), "Rx[02],128,128,*00,128,130,127,");
 }
 
 TEST(MutualAnalysis, UnreportedIcStrayFlagsItsRowAndStaysOutOfTheSpread) {
     RunData run = PanelRun(4, 3);
-    run.mutualRecords = Without(run.mutualRecords, 5, 0);
-    Analyse(run);
-    EXPECT_EQ(run.mutualFailCount, 1);
+    run.mutualTest.records = Without(run.mutualTest.records, 5, 0);
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.mutualTest.failCount, 1);
     EXPECT_TRUE(run.markGrid.icStray[0]);
     EXPECT_FALSE(run.markGrid.icStray[1]);
     EXPECT_FALSE(run.markGrid.spread);
     EXPECT_EQ(run.markGrid.spreadValue, 0);
-    EXPECT_EQ(RowLine(run.mutualLogText, 0), "Rx[01],128,128,128,128,130,*00,");
+    EXPECT_EQ(RowLine(run.mutualTest.logText, 0), "Rx[01],128,128,128,128,130,*00,");
 }
 
 TEST(MutualAnalysis, UnreportedSystemStrayOrLastRowIsNotJudged) {
     RunData run = PanelRun(4, 3);
-    run.mutualRecords = Without(Without(run.mutualRecords, 4, 0), 1, 2);
-    Analyse(run);
-    EXPECT_EQ(run.mutualFailCount, 0);
-    EXPECT_EQ(RowLine(run.mutualLogText, 0), "Rx[01],128,128,128,128,00,127,");
+    run.mutualTest.records = Without(Without(run.mutualTest.records, 4, 0), 1, 2);
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.mutualTest.failCount, 0);
+    EXPECT_EQ(RowLine(run.mutualTest.logText, 0), "Rx[01],128,128,128,128,00,127,");
 }
 
 TEST(MutualAnalysis, PartialResultsFailWhenRangeLowIsAboveZero) {
     RunData run = PanelRun(4, 3);
     run.channelTolerance = 200;
-    run.mutualRecords.resize(3);  // row 0's first three channels only
-    Analyse(run);
-    EXPECT_EQ(run.mutualFailCount, 1 + 4 + 2);  // row 0: 1 channel; row 1: 4 channels; IC strays of both
+    run.mutualTest.records.resize(3);  // row 0's first three channels only
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.mutualTest.failCount, 1 + 4 + 2);  // row 0: 1 channel; row 1: 4 channels; IC strays of both
 }
 
 // --- Counts the grid cannot hold ----------------------------------------------------------------
@@ -318,22 +318,22 @@ TEST(MutualAnalysis, CountsBeyondTheGridOrWithoutAnalysedRowFailOnce) {
     for (const auto& [columns, rows] : counts) {
         SCOPED_TRACE(testing::Message() << columns << " x " << rows);
         RunData run = PanelRun(columns, rows);
-        Analyse(run);
-        EXPECT_EQ(run.mutualFailCount, 1);
+        FinishMutualAttempt(run);
+        EXPECT_EQ(run.mutualTest.failCount, 1);
         EXPECT_TRUE(MarksClear(run.markGrid));
         char expected[200];
         std::snprintf(expected, sizeof expected,
                       "\r\n------\r\nNot analysed: channel counts %d x %d (columns x rows); supported are 1 to 86 "
                       "columns and 2 to 89 rows\r\n\r\n------\r\n\r\n",
                       columns, rows);
-        EXPECT_EQ(run.mutualLogText, expected);
+        EXPECT_EQ(run.mutualTest.logText, expected);
     }
 }
 
 TEST(MutualAnalysis, OversizedChannelCountWritesNothingOutsideTheGrid) {
     RunData run;
     for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b) run.mutualRecords.push_back(Record(kMutualRecord, a, b, 1000));
+        for (int b = 0; b < 256; ++b) run.mutualTest.records.push_back(Record(kMutualRecord, a, b, 1000));
     FillMutualGrid(run);
     const auto grid = run.mutualGrid;
     const auto reported = run.mutualReported;
@@ -344,22 +344,22 @@ TEST(MutualAnalysis, OversizedChannelCountWritesNothingOutsideTheGrid) {
         run.markGrid.cell[89][89] = 0x1234;  // the analysis starts from clear marks
         run.markGrid.rowSum.fill(7);
         run.markGrid.icStray.fill(true);
-        run.shortLogText = "short";
-        AnalyseMutualData(run);
-        EXPECT_EQ(run.mutualFailCount, 1);
+        run.shortTest.logText = "short";
+        FinishMutualAttempt(run);
+        EXPECT_EQ(run.mutualTest.failCount, 1);
         EXPECT_TRUE(MarksClear(run.markGrid));
         EXPECT_EQ(run.mutualGrid, grid);
         EXPECT_EQ(run.mutualReported, reported);
-        EXPECT_EQ(run.shortLogText, "short");
-        EXPECT_EQ(run.mutualLogText.find('['), std::string::npos);
+        EXPECT_EQ(run.shortTest.logText, "short");
+        EXPECT_EQ(run.mutualTest.logText.find('['), std::string::npos);
     }
 }
 
 TEST(MutualAnalysis, LargestSupportedPanelUsesTheWholeGrid) {
     RunData run = PanelRun(86, 89);
-    Analyse(run);
-    EXPECT_EQ(run.mutualFailCount, 0);
-    const std::vector<std::string> lines = Lines(run.mutualLogText);
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.mutualTest.failCount, 0);
+    const std::vector<std::string> lines = Lines(run.mutualTest.logText);
     ASSERT_EQ(lines.size(), 2u + 88 + 5);
     EXPECT_EQ(lines[2 + 87], "Tx[88]," + Repeat("128,", 86) + "130,127,");
     EXPECT_TRUE(lines[2 + 88].ends_with(",Rx[85],Rx[86],Sys Stray,IC Stray,")) << lines[2 + 88];
@@ -369,8 +369,8 @@ TEST(MutualAnalysis, LargestSupportedPanelUsesTheWholeGrid) {
 
 TEST(MutualSection, WideLayoutLabelsRowsRxAndColumnsTx) {
     RunData run = PanelRun(3, 2);
-    Analyse(run);
-    EXPECT_EQ(run.mutualLogText,
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.mutualTest.logText,
               "\r\n------\r\n"
               "Rx[01],128,128,128,130,127,\r\n"
               ",Tx[01],Tx[02],Tx[03],Sys Stray,IC Stray,\r\n"
@@ -383,19 +383,19 @@ TEST(MutualSection, OtherLayoutLabelsRowsTxAndColumnsRx) {
         SCOPED_TRACE(rows);
         RunData run = PanelRun(2, rows);
         ASSERT_FALSE(run.wideLayout);
-        Analyse(run);
+        FinishMutualAttempt(run);
         std::string expected = "\r\n------\r\n";
         for (int r = 1; r < rows; ++r) expected += Label("Tx", r) + ",128,128,130,127,\r\n";
         expected += ",Rx[01],Rx[02],Sys Stray,IC Stray,\r\n\r\n------\r\n\r\n";
-        EXPECT_EQ(run.mutualLogText, expected);
+        EXPECT_EQ(run.mutualTest.logText, expected);
     }
 }
 
 TEST(MutualSection, Panel64x36GivesThirtyFiveRowsOfSixtySixValues) {
     RunData run = PanelRun(64, 36);
-    Analyse(run);
-    EXPECT_EQ(run.mutualFailCount, 0);
-    const std::vector<std::string> lines = Lines(run.mutualLogText);
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.mutualTest.failCount, 0);
+    const std::vector<std::string> lines = Lines(run.mutualTest.logText);
     ASSERT_EQ(lines.size(), 2u + 35 + 5);
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], "------");
@@ -430,7 +430,7 @@ TEST(MutualSection, EveryMarkForm) {
     for (const MarkRow& row : rows) {
         SCOPED_TRACE(row.text);
         RunData run = PanelRun(1, 2);
-        Analyse(run);
+        FinishMutualAttempt(run);
         run.mutualGrid[0][0] = static_cast<int16_t>(row.value);
         run.markGrid.cell[0][0] = row.mark;
         EXPECT_EQ(RowLine(RenderMutualSection(run), 0), std::string("Tx[01],") + row.text + "130,127,");
@@ -439,7 +439,7 @@ TEST(MutualSection, EveryMarkForm) {
 
 TEST(MutualSection, LongestTextsOfTheLargestPanel) {
     RunData run = PanelRun(86, 89, {-32768, -32768, -32768});
-    Analyse(run);
+    FinishMutualAttempt(run);
     for (auto& column : run.markGrid.cell) column.fill(0xFFFF);
     run.markGrid.rowSum.fill(-32768);
     run.markGrid.icStray.fill(true);
@@ -455,7 +455,7 @@ TEST(MutualSection, LongestTextsOfTheLargestPanel) {
 
 TEST(MutualSection, RowAnnotationIcStrayStarAndSpreadHeader) {
     RunData run = PanelRun(1, 2);
-    Analyse(run);
+    FinishMutualAttempt(run);
     run.markGrid.rowSum[0] = 45;
     run.markGrid.icStray[0] = true;
     run.markGrid.spread = true;

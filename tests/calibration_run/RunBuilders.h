@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/run/Attempts.h"
 #include "calibration/run/Limits.h"
 #include "calibration/run/MutualAnalysis.h"
 #include "calibration/run/RunData.h"
@@ -45,7 +46,7 @@ inline std::vector<TestRecord> PanelRecords(int columns, int rows, PanelValues v
 
 // A later record for a cell overwrites the earlier one (as the library's order does).
 inline void Report(RunData& run, int column, int row, int value) {
-    run.mutualRecords.push_back(Record(kMutualRecord, column, row, value));
+    run.mutualTest.records.push_back(Record(kMutualRecord, column, row, value));
 }
 
 // A run of a columns x rows panel with the limits of channel tolerance 10 (band 40..215),
@@ -60,24 +61,8 @@ inline RunData PanelRun(int columns, int rows, PanelValues values = {}, int rowS
     SetParam(run, 0x8B, static_cast<uint16_t>(rowSum << 8));
     SetParam(run, 0xB6, static_cast<uint16_t>(b6 << 8));
     ApplyTolerances(run);
-    run.mutualRecords = PanelRecords(columns, rows, values);
+    run.mutualTest.records = PanelRecords(columns, rows, values);
     return run;
-}
-
-inline void Analyse(RunData& run) {
-    FillMutualGrid(run);
-    AnalyseMutualData(run);
-}
-
-// What the dialog's done callbacks do with the run data before their verdict.
-inline void FinishShort(RunData& run) {
-    JudgeShortRecords(run);
-    run.shortDone = true;
-}
-inline void FinishMutual(RunData& run) {
-    FillMutualGrid(run);
-    run.mutualDone = true;
-    AnalyseMutualData(run);
 }
 
 inline std::vector<std::string> Split(const std::string& text, const std::string& separator) {

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "calibration/run/TestLog.h"
 #include "device/Reports.h"
 #include "tests/calibration_run/RunBuilders.h"
 
@@ -59,50 +60,50 @@ TEST(ShortTest, LineCountsChannelsFromOneAndPassesAboveTheLimit) {
 
 TEST(ShortTest, JudgesEveryUnflaggedRecordAndSkipsFlaggedOnes) {
     RunData run;
-    run.shortRecords = {
+    run.shortTest.records = {
         Record(kShortRecord, 0, 1, 2501),
         Record(kShortRecord, 1, 2, 3000, 0x8000, 0),  // flagged: neither judged nor logged
         Record(kShortRecord, 2, 3, 2500),
         Record(kShortRecord, 3, 4, 100, 0, 0x8000),  // flagged, would fail
     };
-    JudgeShortRecords(run);
-    EXPECT_EQ(run.shortFailCount, 1);
-    EXPECT_EQ(run.shortLogText, "Short, Tx,1,Tx,2,2500,,2501,PASS\r\nShort, Tx,3,Tx,4,2500,,2500,FAIL\r\n");
+    FinishShortAttempt(run);
+    EXPECT_EQ(run.shortTest.failCount, 1);
+    EXPECT_EQ(run.shortTest.logText, "Short, Tx,1,Tx,2,2500,,2501,PASS\r\nShort, Tx,3,Tx,4,2500,,2500,FAIL\r\n");
 }
 
 TEST(ShortTest, ValueOf2501PassesAnd2500Fails) {
     RunData run;
-    run.shortRecords = {Record(kShortRecord, 0, 1, 2501)};
-    JudgeShortRecords(run);
-    EXPECT_EQ(run.shortFailCount, 0);
-    run.shortRecords = {Record(kShortRecord, 0, 1, 2500)};
-    JudgeShortRecords(run);
-    EXPECT_EQ(run.shortFailCount, 1);
+    run.shortTest.records = {Record(kShortRecord, 0, 1, 2501)};
+    FinishShortAttempt(run);
+    EXPECT_EQ(run.shortTest.failCount, 0);
+    run.shortTest.records = {Record(kShortRecord, 0, 1, 2500)};
+    FinishShortAttempt(run);
+    EXPECT_EQ(run.shortTest.failCount, 1);
 }
 
 TEST(ShortTest, AnAttemptWithoutJudgedRecordFails) {
     RunData run;
-    run.shortLogText = "old\r\n";
-    run.shortFailCount = 5;
-    JudgeShortRecords(run);
-    EXPECT_EQ(run.shortFailCount, 1);
-    EXPECT_EQ(run.shortLogText, "");
+    run.shortTest.logText = "old\r\n";
+    run.shortTest.failCount = 5;
+    FinishShortAttempt(run);
+    EXPECT_EQ(run.shortTest.failCount, 1);
+    EXPECT_EQ(run.shortTest.logText, "");
 
-    run.shortRecords = {Record(kShortRecord, 0, 1, 3000, 0x8000, 0x8000), Record(kShortRecord, 1, 2, 3000, 0x8000)};
-    JudgeShortRecords(run);
-    EXPECT_EQ(run.shortFailCount, 1);
-    EXPECT_EQ(run.shortLogText, "");
+    run.shortTest.records = {Record(kShortRecord, 0, 1, 3000, 0x8000, 0x8000), Record(kShortRecord, 1, 2, 3000, 0x8000)};
+    FinishShortAttempt(run);
+    EXPECT_EQ(run.shortTest.failCount, 1);
+    EXPECT_EQ(run.shortTest.logText, "");
 }
 
 TEST(ShortTest, EachJudgingStartsAfresh) {
     RunData run;
-    run.shortRecords = {Record(kShortRecord, 0, 1, 100), Record(kShortRecord, 1, 2, 100)};
-    JudgeShortRecords(run);
-    EXPECT_EQ(run.shortFailCount, 2);
-    run.shortRecords = {Record(kShortRecord, 0, 1, 3000)};
-    JudgeShortRecords(run);
-    EXPECT_EQ(run.shortFailCount, 0);
-    EXPECT_EQ(run.shortLogText, "Short, Tx,1,Tx,2,2500,,3000,PASS\r\n");
+    run.shortTest.records = {Record(kShortRecord, 0, 1, 100), Record(kShortRecord, 1, 2, 100)};
+    FinishShortAttempt(run);
+    EXPECT_EQ(run.shortTest.failCount, 2);
+    run.shortTest.records = {Record(kShortRecord, 0, 1, 3000)};
+    FinishShortAttempt(run);
+    EXPECT_EQ(run.shortTest.failCount, 0);
+    EXPECT_EQ(run.shortTest.logText, "Short, Tx,1,Tx,2,2500,,3000,PASS\r\n");
 }
 
 

@@ -41,9 +41,9 @@ TEST(LogRecord, SmallRunByteForByte) {
     RunData run = PanelRun(2, 3);
     run.modelText = "R3503-66";
     run.versionText = "03_T1";
-    run.shortRecords = {Record(kShortRecord, 0, 1, 3630), Record(kShortRecord, 1, 2, 2500)};
-    FinishShort(run);
-    FinishMutual(run);
+    run.shortTest.records = {Record(kShortRecord, 0, 1, 3630), Record(kShortRecord, 1, 2, 2500)};
+    FinishShortAttempt(run);
+    FinishMutualAttempt(run);
     EXPECT_EQ(BuildLogRecord(run),
               "Controller Model, R3503-66\r\n"
               "Controller Version, 03_T1\r\n"
@@ -69,8 +69,8 @@ TEST(LogRecord, SectionsOfTestsNotReachedShowDashes) {
               "Controller Model, R3503-66\r\nController Version, 03_T1\r\n\r\n"
               "Test1 Log,--\r\n\r\n\r\nTest2 Log,--\r\n\r\n");
 
-    run.shortRecords = {Record(kShortRecord, 0, 1, 100)};
-    FinishShort(run);  // the run failed in Test1
+    run.shortTest.records = {Record(kShortRecord, 0, 1, 100)};
+    FinishShortAttempt(run);  // the run failed in Test1
     EXPECT_EQ(BuildLogRecord(run),
               "Controller Model, R3503-66\r\nController Version, 03_T1\r\n\r\n"
               "Test1 Log,Fail\r\nShort, Tx,1,Tx,2,2500,,100,FAIL\r\n\r\nTest2 Log,--\r\n\r\n");
@@ -78,19 +78,19 @@ TEST(LogRecord, SectionsOfTestsNotReachedShowDashes) {
 
 TEST(LogRecord, ShortTestWithoutJudgedRecordsIsLoggedAsFail) {
     RunData run = Identified();
-    run.shortRecords = {Record(kShortRecord, 0, 1, 3000, 0x8000)};
-    FinishShort(run);
+    run.shortTest.records = {Record(kShortRecord, 0, 1, 3000, 0x8000)};
+    FinishShortAttempt(run);
     const std::string record = BuildLogRecord(run);
     EXPECT_NE(record.find("Test1 Log,Fail\r\n\r\nTest2 Log,--\r\n\r\n"), std::string::npos) << record;
 }
 
 TEST(LogRecord, UnanalysedMutualAttemptIsLoggedAsFailWithItsReason) {
     RunData run = Identified();
-    run.shortDone = true;
-    run.mutualRecords = PanelRecords(100, 36);
+    run.shortTest.done = true;
+    run.mutualTest.records = PanelRecords(100, 36);
     run.columnCount = 100;
     run.rowCount = 36;
-    FinishMutual(run);
+    FinishMutualAttempt(run);
     EXPECT_EQ(BuildLogRecord(run),
               "Controller Model, R3503-66\r\nController Version, 03_T1\r\n\r\n"
               "Test1 Log,Pass\r\n\r\n"
@@ -118,13 +118,13 @@ TEST(LogRecord, WorkedExampleShape) {
     RunData run = PanelRun(64, 36, {128, 130, 127}, 40, 20);
     run.modelText = "R3503-66";
     run.versionText = "03_T1";
-    for (int k = 0; k < 64; ++k) run.shortRecords.push_back(Record(kShortRecord, k, k + 1, 3630));
-    FinishShort(run);
+    for (int k = 0; k < 64; ++k) run.shortTest.records.push_back(Record(kShortRecord, k, k + 1, 3630));
+    FinishShortAttempt(run);
     // Row 35 (index 34): 63 values 122 and one 85, average 121; 85 deviates by 36.
     for (int k = 0; k < 64; ++k) Report(run, k, 34, k == 1 ? 85 : 122);
-    FinishMutual(run);
-    EXPECT_EQ(run.shortFailCount, 0);
-    EXPECT_EQ(run.mutualFailCount, 0);
+    FinishMutualAttempt(run);
+    EXPECT_EQ(run.shortTest.failCount, 0);
+    EXPECT_EQ(run.mutualTest.failCount, 0);
 
     const std::string record = BuildLogRecord(run);
     const std::vector<std::string> lines = Lines(record);

@@ -19,12 +19,12 @@ std::unique_ptr<RunData> MarkedRun(int columns, int reportedRows) {
     auto run = std::make_unique<RunData>();
     run->modelText = "R3503-66";
     run->versionText = "03_T1";
-    run->shortDone = true;
-    run->shortFailCount = 1;
-    run->shortLogText = calibration::ShortTestLine({calibration::kShortRecord, 3630, 0, 0, 0, 1}, 2500) +
-                        calibration::ShortTestLine({calibration::kShortRecord, 2500, 0, 40, 0, 41}, 2500);
-    run->mutualDone = true;
-    run->mutualFailCount = 4;
+    run->shortTest.done = true;
+    run->shortTest.failCount = 1;
+    run->shortTest.logText = calibration::ShortTestLine({calibration::kShortRecord, 3630, 0, 0, 0, 1}, 2500) +
+                             calibration::ShortTestLine({calibration::kShortRecord, 2500, 0, 40, 0, 41}, 2500);
+    run->mutualTest.done = true;
+    run->mutualTest.failCount = 4;
     run->columnCount = static_cast<int8_t>(columns);
     run->rowCount = static_cast<int8_t>(reportedRows);
     run->wideLayout = columns > reportedRows;
@@ -42,7 +42,7 @@ std::unique_ptr<RunData> MarkedRun(int columns, int reportedRows) {
     marks.icStray[0] = true;
     marks.spread = true;
     marks.spreadValue = 12;
-    run->mutualLogText = calibration::RenderMutualSection(*run);
+    run->mutualTest.logText = calibration::RenderMutualSection(*run);
     return run;
 }
 
@@ -54,7 +54,7 @@ TEST(LogRoundTrip, TheCalibrationToolsRecordsReadBackAsWritten) {
     notReached->versionText = "02_T9";
     const auto unanalysable = MarkedRun(3, 5);
     unanalysable->columnCount = 100;
-    unanalysable->mutualLogText = calibration::RenderMutualSection(*unanalysable);
+    unanalysable->mutualTest.logText = calibration::RenderMutualSection(*unanalysable);
 
     const TestLog log = ReadTestLog(calibration::BuildLogRecord(*wide) + calibration::BuildLogRecord(*narrow) +
                                     calibration::BuildLogRecord(*notReached) +

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calibration/run/Attempts.h"
 #include "calibration/run/Limits.h"
-#include "calibration/run/MutualAnalysis.h"
 #include "calibration/run/TestLog.h"
 #include "calibration/run/TestRecords.h"
 #include "device/Reports.h"
@@ -40,27 +40,24 @@ calibration::TestRecord Received(uint16_t kind, const sim::PanelResult& result) 
 
 // One attempt of each test as the tool's callbacks judge it; true when it passed.
 bool ShortAttempt(calibration::RunData& run, sim::CPanel& panel) {
-    run.shortRecords.clear();
+    run.shortTest.records.clear();
     const std::optional<sim::PanelRun> test = panel.Run(sim::PanelTest::Short);
     for (const sim::PanelResult& result : test ? test->results : std::vector<sim::PanelResult>{})
-        run.shortRecords.push_back(Received(calibration::kShortRecord, result));
-    calibration::JudgeShortRecords(run);
-    run.shortDone = true;
-    return run.shortFailCount == 0;
+        run.shortTest.records.push_back(Received(calibration::kShortRecord, result));
+    calibration::FinishShortAttempt(run);
+    return run.shortTest.failCount == 0;
 }
 
 bool MutualAttempt(calibration::RunData& run, sim::CPanel& panel) {
-    run.mutualRecords.clear();
+    run.mutualTest.records.clear();
     run.rowCount = static_cast<int8_t>(panel.Rows());
     run.columnCount = static_cast<int8_t>(panel.Columns());
     run.wideLayout = run.columnCount > run.rowCount;
     const std::optional<sim::PanelRun> test = panel.Run(sim::PanelTest::Mutual);
     for (const sim::PanelResult& result : test ? test->results : std::vector<sim::PanelResult>{})
-        run.mutualRecords.push_back(Received(calibration::kMutualRecord, result));
-    calibration::FillMutualGrid(run);
-    run.mutualDone = true;
-    calibration::AnalyseMutualData(run);
-    return run.mutualFailCount == 0;
+        run.mutualTest.records.push_back(Received(calibration::kMutualRecord, result));
+    calibration::FinishMutualAttempt(run);
+    return run.mutualTest.failCount == 0;
 }
 
 // Channels and pairs are picked counted from 0; the panel counts them from 1, as the log does.
