@@ -74,6 +74,7 @@ bool CCompanionChips::Trigger(uint8_t chip) {
 
 void CCompanionChips::SoftRestart() {
     for (auto& regs : chips) regs.fill(0);
+    restartedSinceWrite = true;
 }
 
 int16_t CCompanionChips::Measure(int chip, const std::array<uint8_t, 256>& regs) {
@@ -105,6 +106,7 @@ bool CCompanionChips::WriteBlock(uint16_t offset, uint16_t length, const uint8_t
     std::memcpy(candidate.data() + offset, data, length);
     if (!BlockValid(candidate)) return false;
     block = candidate;
+    restartedSinceWrite = false;
     return true;
 }
 
@@ -114,6 +116,12 @@ uint16_t CCompanionChips::BlockCheck(const std::array<uint8_t, kHardwareBlockSiz
     uint32_t sum = 0x55;
     for (int i = 4; i < length; ++i) sum += data[i];
     return static_cast<uint16_t>(sum);
+}
+
+std::string CCompanionChips::CalibrationText() const {
+    constexpr uint8_t kBothCalibrations = 0x03;  // bit 0 ADC gains, bit 1 RS values
+    if (!BlockValid(block) || (block[8] & kBothCalibrations) != kBothCalibrations) return "not done";
+    return restartedSinceWrite ? "done" : "written, chips not restarted";
 }
 
 bool CCompanionChips::BlockValid(const std::array<uint8_t, kHardwareBlockSize>& data) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sim {
@@ -40,12 +41,16 @@ public:
     bool WriteBlock(uint16_t offset, uint16_t length, const uint8_t* data);
     static bool BlockValid(const std::array<uint8_t, kHardwareBlockSize>& block);
     static uint16_t BlockCheck(const std::array<uint8_t, kHardwareBlockSize>& block);
+    // What the status shows of the chips' calibration: "done" once the stored block
+    // carries both calibration flags and the chips have restarted since it was written.
+    std::string CalibrationText() const;
 
 private:
     bool Addressed(uint8_t chip) const { return chip == kAllChips || chip < chips.size(); }
     static int16_t Measure(int chip, const std::array<uint8_t, 256>& regs);
     std::vector<std::array<uint8_t, 256>> chips;
     std::array<uint8_t, kHardwareBlockSize> block{};
+    bool restartedSinceWrite = true;
 };
 
 }  // namespace sim

@@ -52,6 +52,7 @@ std::string CSimController::StatusText() const {
     text += Line("panelcalibration", panelCalibrated ? "done" : "not done");
     text += Line("channels", std::to_string(panel.Rows()) + "x" + std::to_string(panel.Columns()));
     text += Line("chips", std::to_string(chips.Count()));
+    text += Line("chipcalibration", chips.CalibrationText());
     text += Line("panelfaults", panel.FaultText());
     text += Line("updaterecord", updateRecords.empty() ? "none" : "stored");
     text += Line("updaterecords", std::to_string(updateRecords.size()));

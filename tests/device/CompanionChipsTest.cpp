@@ -70,5 +70,24 @@ TEST(CompanionChips, ReadingsScaleWithThePatternsDrive) {
     }
 }
 
+// The status calls the chips calibrated only as a finished calibration leaves them: the
+// block stored with both flags, then the chips restarted.
+TEST(CompanionChips, CalibrationIsDoneOnlyWithBothFlagsStoredAndTheChipsRestarted) {
+    sim::CCompanionChips chips(2);
+    EXPECT_EQ(chips.CalibrationText(), "not done");
+    auto block = chips.Block();
+    for (const uint8_t flags : {0x01, 0x02, 0x03}) {
+        SCOPED_TRACE(testing::Message() << "flags " << int{flags});
+        block[8] = flags;
+        const uint16_t check = sim::CCompanionChips::BlockCheck(block);
+        block[2] = static_cast<uint8_t>(check);
+        block[3] = static_cast<uint8_t>(check >> 8);
+        ASSERT_TRUE(chips.WriteBlock(0, sim::kHardwareBlockSize, block.data()));
+        EXPECT_EQ(chips.CalibrationText(), flags == 0x03 ? "written, chips not restarted" : "not done");
+        chips.SoftRestart();
+        EXPECT_EQ(chips.CalibrationText(), flags == 0x03 ? "done" : "not done");
+    }
+}
+
 }  // namespace
 }  // namespace devicetest

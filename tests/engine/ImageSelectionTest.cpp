@@ -62,6 +62,19 @@ TEST_F(ImageSelectionTest, PreloadChoiceIsWrittenBackAfterTheSettingsAreReadAgai
     EXPECT_FALSE(page->Control(kLoadImageButton)->enabled);
 }
 
+// Preloading without a name leaves the choice to the target entry: the automatic run
+// updates with the entry's image.
+TEST_F(ImageSelectionTest, AutomaticRunPreloadingNoNameUpdatesWithTheEntrysImage) {
+    bus.AddController(OlderR3503());
+    PlacePresetImage();
+    WriteSettings("PreLoadImage=1\r\nPreLoadImageName=\r\n");
+    Start();
+
+    EXPECT_EQ(RunToQuit(), 1) << page->resultLog;
+    EXPECT_EQ(Status("version"), "03_T1");
+    EXPECT_FALSE(Logged("Wait Retry")) << page->resultLog;
+}
+
 struct AcceptCase {
     const char* name;
     int family;

@@ -68,37 +68,122 @@ INSTANTIATE_TEST_SUITE_P(Retry, StepFaultTest, ::testing::ValuesIn(kStepFaults),
 
 using RetryTest = EngineTest;
 
-// A failed reset leaves the new firmware in place: the retry finds the target already
-// there and ends with PASS without a second download. The reset step's boxes show even
-// with AutoRetry on.
+// A reset step that fails after the download leaves the new firmware in place. The
+// retry finds the target there but runs the reset step again: the run passes only
+// once it has succeeded, and the update record ends with the outcome. The reset step's
+// boxes show even with AutoRetry on.
 struct ResetFault {
+    int family;
     const char* operation;
-    const char* box;
+    const char* failureLine;  // what the failed operation leaves in the log
+    const char* box;          // the box it shows, or nullptr
+    const char* effectKey;    // the status line that shows what it did
+    const char* effect;
 };
-class ResetFaultTest : public EngineTest, public ::testing::WithParamInterface<ResetFault> {};
 
-TEST_P(ResetFaultTest, FailedResetIsRetriedAndFindsTheTargetInPlace) {
-    bus.AddController(OlderR3503());
-    PlacePresetImage();
-    Fault(GetParam().operation, 1);
+const ResetFault kResetFaults[] = {
+    {3100, "DevGetParameter", "[TervexUpdate] Get controller status Fail!\r\n", nullptr, "parameters", "valid"},
+    {3100, "DevAutoCalibrate", "[TervexUpdate] Hardware Calibration Fail!\r\n", nullptr, "panelcalibration", "done"},
+    {3100, "DevResetFirmware", "[TervexUpdate] Reset DevFirmware Fail!\r\n",
+     "Reset parameters Fail!\r\nPlease try again.", "parameters", "valid"},
+    {3400, "DevAutoCalibrate", "[TervexUpdate] Hardware Calibration Fail!\r\n", nullptr, "panelcalibration", "done"},
+    {3500, "DevResetDAC", "[TervexUpdate] Reset DAC Fail!\r\n", "DAC Calibration Fail!\r\nPlease try again.", "dac",
+     "calibrated"},
+    {3500, "DevResetFirmware", "[TervexUpdate] Reset DevFirmware Fail!\r\n",
+     "Reset parameters Fail!\r\nPlease try again.", "dac", "calibrated"},
+    {3510, "DevReadHWParameter", "[TervexUpdate] Read Hardware Parameter Fail!\r\n",
+     "Tv8840 Read Hardware Parameter Fail!\r\nPlease try again.", "chipcalibration", "done"},
+    {3510, "DevChipSoftRestart", "[TervexUpdate] Tv8840 SoftRestart Fail!\r\n",
+     "Tv8840 SoftRestart Fail!\r\nPlease try again.", "chipcalibration", "done"},
+};
+
+class ResetFaultTest : public EngineTest, public ::testing::WithParamInterface<ResetFault> {
+protected:
+    // The family's controller on an older firmware, its sample image the target.
+    void SetUp() override {
+        struct Sample {
+            int family;
+            const char* file;
+            const char* model;
+            const char* crc;
+        };
+        static constexpr Sample kSamples[] = {{3100, "sample-3100.tvxp", "ZOVA3100", "0x75DD"},
+                                              {3400, "sample-3400.34p", "LYRAN3400", "0x7EA8"},
+                                              {3510, "sample-3510.351p", "P3510-01", "0x60AF"}};
+        if (GetParam().family == 3500) {
+            bus.AddController(OlderR3503());
+            PlacePresetImage();
+            return;
+        }
+        for (const Sample& sample : kSamples) {
+            if (sample.family != GetParam().family) continue;
+            sim::ControllerSpec spec;
+            spec.family = sample.family;
+            spec.version = "00_A0";
+            bus.AddController(spec);
+            PlaceImage(std::string("samples/") + sample.file, sample.file);
+            WriteSettings(std::string("TargetFirmware1=") + sample.file + "\r\nTargetModel1=" + sample.model +
+                          "\r\nTargetVersion1=01_A0\r\nTargetCRC1=" + sample.crc + "\r\n");
+        }
+    }
+
+    size_t FailureCount() const {
+        size_t count = 0;
+        for (size_t at = page->resultLog.find(GetParam().failureLine); at != std::string::npos;
+             at = page->resultLog.find(GetParam().failureLine, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_P(ResetFaultTest, OneFailureIsResetAgainOnTheRetryAndPasses) {
+    const ResetFault& c = GetParam();
+    Fault(c.operation, 1);
     Start();
 
-    EXPECT_EQ(RunToQuit(), 1);
-    EXPECT_TRUE(Logged("[TervexUpdate] Reset parameters success\r\n"
-                       "[TervexUpdate] Firmware Update Error!\r\n"
+    EXPECT_EQ(RunToQuit(), 1) << page->resultLog;
+    const std::string& log = page->resultLog;
+    EXPECT_EQ(FailureCount(), 1u) << log;
+    EXPECT_NE(log.find("[TervexUpdate] Firmware Update Error!\r\n"
                        "[TervexUpdate] Update Error, Wait Retry!\r\n\r\n"
-                       "[TervexUpdate] Reset DAC OK!\r\n"
-                       "Model: R3503-66, Version: 03_T1, CRC: 0X85A0 already download!\r\n"
-                       "TervexAutoUpdate Result: PASS!"))
-        << page->resultLog;
-    ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0].box.text, GetParam().box);
+                       "[TervexUpdate] Target firmware in place, Reset Controller again.\r\n"
+                       "[TervexUpdate] Reset Controller.\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(Logged("already download")) << log;
+    EXPECT_EQ(page->resetPending, 0) << "a later step would reset the controller again";
+    EXPECT_TRUE(log.ends_with("[TervexUpdate] FW Update Finish\r\nTervexAutoUpdate Result: PASS!")) << log;
+    EXPECT_TRUE(ResultFile().find(" Pass\r\n") != std::string::npos);
+    EXPECT_EQ(Status(c.effectKey), c.effect);
+    EXPECT_EQ(Status("parameters"), "valid");
+    EXPECT_EQ(Status("reportmode"), c.family < 3500 ? "4" : "6");
+    if (c.box) {
+        EXPECT_TRUE(Prompted(c.box));
+    }
+    if (c.family == 3500) {
+        EXPECT_EQ(Status("status", sim::Control::UpdateRecord), "succeeded");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Retry, ResetFaultTest,
-                         ::testing::Values(ResetFault{"DevResetDAC", "DAC Calibration Fail!\r\nPlease try again."},
-                                           ResetFault{"DevResetFirmware", "Reset parameters Fail!\r\nPlease try again."}),
-                         [](const auto& info) { return std::string(info.param.operation); });
+TEST_P(ResetFaultTest, AFailureOnEveryAttemptIsFinal) {
+    const ResetFault& c = GetParam();
+    Fault(c.operation, 2);
+    Start();
+
+    EXPECT_EQ(RunToQuit(), 0) << page->resultLog;
+    EXPECT_EQ(FailureCount(), 2u) << page->resultLog;
+    EXPECT_TRUE(page->resultLog.ends_with("[TervexUpdate] Firmware Update Error!\r\nTervexAutoUpdate Result: FAIL!"))
+        << page->resultLog;
+    EXPECT_NE(ResultFile().find(" Fail\r\n"), std::string::npos);
+    EXPECT_EQ(Status("reportmode"), "1");
+    if (c.family == 3500) {
+        EXPECT_EQ(Status("status", sim::Control::UpdateRecord), "failed");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Retry, ResetFaultTest, ::testing::ValuesIn(kResetFaults), [](const auto& info) {
+    return std::to_string(info.param.family) + info.param.operation;
+});
 
 TEST_F(RetryTest, WithoutAutoRetryTheFirstFailureIsFinalAndTold) {
     bus.AddController(OlderR3503());

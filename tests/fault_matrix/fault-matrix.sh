@@ -6,11 +6,14 @@
 # FAULT_MATRIX_CASES=REGEX runs only the cases whose names match.
 #
 # A case passes when the tool ends within its bound (otherwise it is a hang, and the last
-# debug lines are shown), exits with 1 only when the simulator's controller runs the
-# target model, version and CRC with verified firmware (otherwise it is a false PASS),
-# leaves a result file that agrees with its exit code (Pass with 1; Fail or, for a tool
-# that ended before its automatic start, none with 0) and ends as the case expects
-# (PASS, FAIL, or ANY where an unplug lands at no fixed point of the step).
+# debug lines are shown), exits with 1 only when the simulator's controller is fully
+# serviced: it runs the target model, version and CRC with verified firmware, its
+# parameters' check words agree, what its family calibrates after an update (panel, DAC
+# or companion chips) is calibrated and it is in the report mode the update sets
+# (otherwise it is a false PASS); leaves a result file that agrees with its exit code
+# (Pass with 1; Fail or, for a tool that ended before its automatic start, none with 0)
+# and holds the lines the case names; and ends as the case expects (PASS, FAIL, or ANY
+# where an unplug lands at no fixed point of the step).
 #
 # The tool lets one copy per user run. So that cases can run side by side, each case's
 # tool sees a lock folder of its own (the case's, bound over the user's in a private
@@ -29,17 +32,69 @@ add_case() {
   cases+=("$*")
 }
 
+# What a case's result file must hold, as lines "COUNT|LINE": each LINE that many times.
+declare -A logged_times=()
+# What the controller may keep as it was although the run passes: the tool does not
+# check whether the report mode took.
+declare -A may_stay=([op-DevSetReportMode-once]=reportmode [op-DevSetReportMode-always]=reportmode)
+
+# The line each operation of the reset step leaves when it fails.
+declare -A reset_failure=(
+  [DevGetParameter]="[TervexUpdate] Get controller status Fail!"
+  [DevSetParameter]="[TervexUpdate] Set controller status Fail!"
+  [DevAutoCalibrate]="[TervexUpdate] Hardware Calibration Fail!"
+  [DevResetDAC]="[TervexUpdate] Reset DAC Fail!"
+  [DevResetFirmware]="[TervexUpdate] Reset DevFirmware Fail!"
+  [DevReadHWParameter]="[TervexUpdate] Read Hardware Parameter Fail!"
+  [DevChipWriteRegisters]="[TervexUpdate] 8840 Calibrate ADC Fail!"
+  [DevChipTrigger]="[TervexUpdate] 8840 Calibrate ADC Fail!"
+  [DevChipReadRegisters]="[TervexUpdate] 8840 Calibrate ADC Fail!"
+  [DevWriteHWParameter]="[TervexUpdate] Update Hardware Parameter Fail!"
+  [DevChipSoftRestart]="[TervexUpdate] Tv8840 SoftRestart Fail!"
+)
+# expect_reset_failures NAME OPERATION COUNT: the reset step runs once per attempt, the
+# first one and the one retry, whether it failed once or for good; the failing
+# operation's line stands once in a run that failed once, twice in one that never got by.
+expect_reset_failures() {
+  [ -n "${reset_failure[$2]:-}" ] || return 0
+  logged_times[$1]="2|[TervexUpdate] Reset Controller.
+$([ "$3" = always ] && echo 2 || echo 1)|${reset_failure[$2]}"
+}
+
 # Every operation of the update's own steps (record, erase, download, reset, final step),
-# failing once and failing always, from the start. Where a reset fails for good after
-# the download, the retry finds the target in place and the run ends PASS.
+# failing once and failing always, from the start. A reset step that fails for good
+# after the download fails the run: the retry finds the target in place but runs the
+# reset step again.
 for op in DevWriteUpdateRecord DevIAPInvalidAppInfo DevMCUReset DevIAPQueryReady DevIAPEraseFirmware \
           DevIAPDownloadBlock DevIAPCheckCRC DevResetDAC DevResetFirmware DevSetReportMode; do
   add_case "op-$op-once" PASS 90 fault_from_start "$op" 1
+  expect_reset_failures "op-$op-once" "$op" 1
   case $op in
-    DevWriteUpdateRecord | DevSetReportMode | DevResetDAC | DevResetFirmware) always=PASS ;;
+    DevWriteUpdateRecord | DevSetReportMode) always=PASS ;;
     *) always=FAIL ;;
   esac
   add_case "op-$op-always" "$always" 90 fault_from_start "$op" always
+  expect_reset_failures "op-$op-always" "$op" always
+done
+# The reset step of the families whose reset step differs, each operation failing once
+# (the retry's reset step puts its effect in place and the run ends PASS) and always
+# (FAIL): 3100 resets its parameters and calibrates its panel, 3400 calibrates its
+# panel, both then reset the firmware; 3510 calibrates its companion chips. The 3500's
+# DAC calibration and firmware reset are the op- cases above, on the station's own
+# controller. Each runs on its family's sample image, from an older firmware.
+for entry in "3100 DevGetParameter DevSetParameter DevAutoCalibrate DevResetFirmware" \
+             "3400 DevAutoCalibrate DevResetFirmware" \
+             "3510 DevReadHWParameter DevChipWriteRegisters DevChipTrigger DevChipReadRegisters DevWriteHWParameter DevChipSoftRestart"; do
+  read -r family operations <<< "$entry"
+  chips=$([ "$family" = 3510 ] && echo ",chips=3" || true)
+  for op in $operations; do
+    for count in 1 always; do
+      name="reset-$family-$op-$([ $count = 1 ] && echo once || echo always)"
+      add_case "$name" "$([ $count = 1 ] && echo PASS || echo FAIL)" 90 \
+        controller "family=$family,version=00_A0$chips" "$family" "$op" "$count"
+      expect_reset_failures "$name" "$op" "$count"
+    done
+  done
 done
 # The operations that find and read the controller. Failing once from the start, the
 # controller is not found at first and the poll finds it later. Failing always once the
@@ -144,7 +199,22 @@ settings() {  # settings KEY=VALUE...: in place of the station's own values
     printf '%s\r\n' "$setting" >> "$station/TervexUpdate.ini"
   done
 }
-controller() { serve_options=(--add "$1"); }
+# controller PAIRS [FAMILY OPERATION COUNT]: the case's daemon serves that controller.
+# With a family the target is the family's sample image, as the image tool reads it, and
+# OPERATION fails COUNT times from the tool's first look at the controller on.
+controller() {
+  serve_options=(--add "$1")
+  [ $# -gt 1 ] || return 0
+  local image facts
+  image=$(ls "$bin/samples/sample-$2".*)
+  cp "$image" "$station/"
+  facts=$("$bin/tervex-image" inspect "$image")
+  reported() { echo "$facts" | sed -n "s/^ *reported $1: *//p"; }
+  settings "TargetFirmware1=${image##*/}" "TargetModel1=$(reported model)" \
+    "TargetVersion1=$(reported version)" "TargetCRC1=$(reported CRC)"
+  when_logged "$station/update.log" "Check Current Controller Information." sim fault "$3" "$4" &
+  watchers+=($!)
+}
 device_console_fails() {
   settings "DisableWaitPnP=1"
   printf '#!/bin/sh\nexit 3\n' > "$station/devcon.exe"
@@ -199,6 +269,17 @@ run_case() {
     [ "$(upper "$(fact version)")" = "$(upper "$(target TargetVersion1 03_T1)")" ] &&
     [ "$(upper "$(fact crc)")" = "$(upper "$(target TargetCRC1 0x85A0)")" ] &&
     [ "$(fact verified)" = yes ] && on_target=yes
+  # What the reset step and the final step leave in the controller, by family.
+  local unserviced=() calibrated mode=6
+  case $(fact family) in
+    3100 | 3400) calibrated=panelcalibration:done mode=4 ;;
+    3500 | 6200) calibrated=dac:calibrated ;;
+    *) calibrated=chipcalibration:done ;;
+  esac
+  for wanted in parameters:valid frequencytable:valid "$calibrated" "reportmode:$mode"; do
+    [ "${may_stay[$name]:-}" = "${wanted%%:*}" ] && continue
+    [ "$(fact "${wanted%%:*}")" = "${wanted#*:}" ] || unserviced+=("${wanted%%:*}: $(fact "${wanted%%:*}")")
+  done
   local result=$station/FW_UpdateResult.txt summary= last=
   if [ -f "$result" ]; then
     summary=$(head -n 1 "$result" | tr -d '\r')
@@ -215,6 +296,9 @@ run_case() {
   elif [ "$outcome" = PASS ] && [ $on_target = no ]; then
     outcome="FALSE-PASS"
     problem="exit code 1, but the controller does not run the verified target"
+  elif [ "$outcome" = PASS ] && [ ${#unserviced[@]} -gt 0 ]; then
+    outcome="FALSE-PASS"
+    problem="exit code 1, but the controller is not serviced: $(IFS=,; echo "${unserviced[*]}")"
   elif [ "$outcome" = PASS ]; then
     [[ $summary == *" Pass" && $last == "TervexAutoUpdate Result: PASS!" ]] || problem="exit code 1 beside '$summary'"
   elif [ "$outcome" = FAIL ]; then
@@ -228,6 +312,13 @@ run_case() {
     problem="unexpected exit code $tool_code"
   fi
   [ -z "$problem" ] && [ "$expected" != ANY ] && [ "$expected" != "$outcome" ] && problem="expected $expected"
+  local expectation times line found
+  while [ -z "$problem" ] && IFS= read -r expectation; do
+    [ -n "$expectation" ] || continue
+    times=${expectation%%|*} line=${expectation#*|}
+    found=$({ tr -d '\r' < "$result"; } 2> /dev/null | grep -cxF -- "$line" || true)
+    [ "$found" = "$times" ] || problem="'$line' $found times in the result file, not $times"
+  done <<< "${logged_times[$name]:-}"
   [ "$expected" = ANY ] && [ "$outcome" != PASS ] && [ "$outcome" != FAIL ] && [ -z "$problem" ] && problem="expected PASS or FAIL"
   printf '%s|%s|%s|%s|%s|%s\n' "$name" "$expected" "$outcome" "$tool_code" "$seconds" "$problem" > "$work/rows/$index"
   if [ -n "$problem" ]; then

@@ -63,13 +63,13 @@ TEST_F(InitialisationTest, PreloadedImageIsTheOneTheFirstStepUses) {
     EXPECT_TRUE(Logged("[TervexUpdate] PreLoadImage: /line/images/custom.35p\r\n"));
 }
 
-TEST_F(InitialisationTest, PreloadWithoutANameOnlySaysSo) {
+TEST_F(InitialisationTest, PreloadWithoutANameSaysSoAndKeepsTheEntrysImage) {
     bus.AddController({});
     WriteSettings("PreLoadImage=1\r\n");
     Start();
 
     EXPECT_TRUE(Logged("[TervexUpdate] PreLoadImage Fail.\r\n"));
-    EXPECT_TRUE(page->imagePath.empty());
+    EXPECT_EQ(page->imagePath, folder + "/" + kPresetImage);
     EXPECT_EQ(page->Target().targetFirmware, kPresetImage);
 }
 

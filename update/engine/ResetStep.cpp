@@ -95,6 +95,7 @@ void CUpdatePage::RunResetStep() {
 
     if (ok) {
         retryPending = 0;
+        resetPending = 0;
         updateDone = 1;
         resultLog += "[TervexUpdate] Firmware Update Success!\r\n";
         texts.statusLine = "Firmware Update Success!";

@@ -30,7 +30,9 @@ intptr_t CUpdatePage::OnUpdateFailed() {
     }
 
     resultLog += "TervexAutoUpdate Result: FAIL!";
-    WriteResultFile();
+    // A failed run says Fail also where its controller reports the target (a download
+    // whose reset step never succeeded).
+    WriteFailResult();
     SendUpdateRecord(engine::kUpdateFailed);
     if (!settings.autoRun)
         platform::MessageBox(nullptr, "Firmware update FAIL! Please try again", "TervexUpdate",

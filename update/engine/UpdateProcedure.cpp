@@ -39,6 +39,11 @@ bool CUpdatePage::FinishIfAlreadyDownloaded() {
     engine::DebugLine("Check FW Information.");
     TargetEntry& target = Target();
     if (!engine::ControllerRunsTarget(texts, target)) return false;
+    if (resetPending) {
+        resultLog += "[TervexUpdate] Target firmware in place, Reset Controller again.\r\n";
+        imageLoaded = eraseDone = downloadDone = 1;
+        return false;
+    }
 
     if (!NeedsAccessMode(controllerKind))
         resultLog += device::DevResetDAC(deviceHandle) ? "[TervexUpdate] Reset DAC OK!\r\n"
@@ -132,6 +137,7 @@ void CUpdatePage::RunDownloadStep() {
     waitSeconds = 0;
     retryPending = 0;
     downloadDone = 1;
+    resetPending = 1;
     StartTimer(kDownloadWaitTimer, kWaitTickMs);
     engine::DebugLine("Download OK, Wait PnP!");
     ShowTexts();

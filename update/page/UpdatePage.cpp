@@ -82,7 +82,7 @@ void CUpdatePage::SetDefaults() {
     waitLimit = 60;
     waitSeconds = 0;
     loopCount = 0;
-    imageLoaded = eraseDone = downloadDone = updateDone = retryPending = busy = 0;
+    imageLoaded = eraseDone = downloadDone = updateDone = retryPending = resetPending = busy = 0;
     imagePath.clear();
     resultLog.clear();
 
@@ -132,7 +132,9 @@ bool CUpdatePage::OnInitDialog() {
     StartTimer(kDevicePollTimer, kDevicePollMs);
 
     if (settings.autoRun) {
-        if (!settings.preLoadImage) imagePath = platform::BesideProgram(Target().targetFirmware);
+        // A preloaded image without a name leaves the choice to the target entry.
+        if (!settings.preLoadImage || settings.preLoadImageName.empty())
+            imagePath = platform::BesideProgram(Target().targetFirmware);
         PostToPage(WM_UPDATE_STEP);
     }
     if (settings.preLoadImage) {

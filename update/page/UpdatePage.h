@@ -120,6 +120,9 @@ public:
     void OnVerifyClicked();
     void OnEraseClicked();
     // One step each (UpdateProcedure.cpp, ResetStep.cpp, FinalStep.cpp).
+    // True when the run ends here with the target already in place. A controller still
+    // waiting for its reset step (resetPending) is not finished: the flags are set as
+    // after its download, so the reset step and the final step follow.
     bool FinishIfAlreadyDownloaded();
     void RunLoadStep();
     void RunEraseStep();
@@ -205,6 +208,9 @@ public:
     int32_t downloadDone = 0;
     int32_t updateDone = 0;
     int32_t retryPending = 0;           // a restart waits for the controller
+    // The controller took a download in this run and its reset step has not succeeded
+    // since: a retry that finds the target in place resets it before the run may pass.
+    int32_t resetPending = 0;
     int32_t busy = 0;                   // an erase or download runs: the poll does not probe
     int32_t waitSeconds = 0;
     int32_t waitLimit = 60;
