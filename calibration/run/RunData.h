@@ -65,6 +65,8 @@ struct MarkGrid {
 // attempts it has left, the results of the attempt under way, and the verdict and log
 // section of its last finished attempt, which the record shows.
 struct PanelTest {
+    PanelTest(uint16_t testKind, int32_t attempts) : kind(testKind), retries(attempts) {}
+
     uint16_t kind;                    // kShortRecord or kMutualRecord, as its results
     int32_t retries = 0;              // attempts left, the one under way included
     std::vector<TestRecord> records;  // reported in the attempt under way

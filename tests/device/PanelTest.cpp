@@ -228,9 +228,11 @@ TEST(PanelFaults, CountFromOneAsTheLogAndRefuseWhatLiesOutside) {
     ASSERT_TRUE(panel.AddFault({K::Cell, 4, 8}, text));
     EXPECT_EQ(panel.FaultText(), "pair=5:180 cell=4:8:250");
     std::vector<std::pair<int, int>> faulty;
-    for (PanelTest test : {PanelTest::Short, PanelTest::Mutual})
-        for (const sim::PanelResult& result : panel.Run(test)->results)
+    for (PanelTest test : {PanelTest::Short, PanelTest::Mutual}) {
+        const std::optional<sim::PanelRun> run = panel.Run(test);  // kept: the loop reads into it
+        for (const sim::PanelResult& result : run->results)
             if (result.value == 180 || result.value == 250) faulty.push_back({result.first, result.second});
+    }
     EXPECT_EQ(faulty, (std::vector<std::pair<int, int>>{{4, 5}, {7, 3}}));
 }
 
