@@ -8,23 +8,16 @@
 set -euo pipefail
 source=$1 build=$2 work=$3 version=$4
 bin=$build/bin
-preset=R3503-66z03_T1_0x350A_QMX_14p0_64x36_Thqa.35p
 failures=0
 
 rm -rf "$work"
 mkdir -p "$work/folder.35p" "$work/folder.csv"
 # shellcheck source=/dev/null
-source "$source/scripts/station.sh"
+source "$source/tests/harness/harness.sh" "$build"
 
 # tervex-station as installed: its files in lib/tervex-station beside its bin folder.
 root=$work/root
-mkdir -p "$root/bin" "$root/lib/tervex-station"
-cp "$build/install-staged/tervex-station" "$root/bin/"
-for name in TervexAutoUpdate TervexHWCalibration libCtlBridge.so libtervex_platform.so devcon.exe tervex-image \
-            "$preset"; do
-  ln -s "$bin/$name" "$root/lib/tervex-station/$name"
-done
-ln -s "$source/scripts/station.sh" "$root/lib/tervex-station/station.sh"
+install_from_build "$build" "$root"
 
 station=$work/station
 lay_out_station "$bin" "$station"
