@@ -90,6 +90,10 @@ check 1 err "missing.csv: no such file or folder" tervex-testlog summary "$work/
 check 1 err "cannot read .*missing.conf" tervex-ctlsim --socket "$work/serve.sock" serve --config "$work/missing.conf"
 check 1 err "folder.csv is a folder, not a description file" tervex-ctlsim --socket "$work/serve.sock" serve \
   --config="$work/folder.csv"
+check 1 err "missing.ini: no such file" tervex-image target "$work/missing.ini"
+check 1 err "folder.csv: is a folder, not a file" tervex-image target "$work/folder.csv"
+check 0 out "^from the presets: image, target model, target version, target CRC\$" tervex-image target \
+  "$station/TervexUpdate.ini"
 check 1 err "--image: no file .*missing.35p" tervex-station init --image "$work/missing.35p" "$work/s"
 check 1 err "--image: .*folder.35p is not a file" tervex-station init --image="$work/folder.35p" "$work/s"
 check 1 err "holds no station" tervex-station status "$work/folder.csv"
