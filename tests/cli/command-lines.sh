@@ -100,7 +100,7 @@ check 1 err "holds no station" tervex-station status "$work/folder.csv"
 
 # status reads a station's version without starting its programs, and tells when the
 # installed package is newer.
-check 0 out "station laid out in" tervex-station init "$work/line"
+check 0 out "station laid out in" tervex-station init --owner "$(id -un)" "$work/line"
 check 0 out "^The programs are those of the installed package\.\$" tervex-station status "$work/line"
 check 0 out "^programs: $version\$" tervex-station status "$work/line"
 printf 'ELF (Tervex station tools) 1.0.0.1 ' > "$work/line/libtervex_platform.so"
