@@ -33,7 +33,7 @@ function(tervex_install_station)
 
   get_property(images GLOBAL PROPERTY TERVEX_SAMPLE_IMAGES)
   list(REMOVE_ITEM images ${TERVEX_PRESET_IMAGE})
-  install(FILES ${TERVEX_PRESET_IMAGE} ${PROJECT_SOURCE_DIR}/scripts/station.sh DESTINATION ${TERVEX_FILES_DIR})
+  install(FILES ${TERVEX_PRESET_IMAGE} ${PROJECT_SOURCE_DIR}/tools/station/station.sh DESTINATION ${TERVEX_FILES_DIR})
   install(FILES ${images} DESTINATION ${TERVEX_FILES_DIR}/samples)
 
   set(staged ${CMAKE_BINARY_DIR}/install-staged)

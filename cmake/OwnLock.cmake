@@ -1,5 +1,5 @@
 # Tests that start a real update tool give it a lock folder of its own in a private mount
-# namespace (own_lock in scripts/station.sh), so they run side by side. Where no such
+# namespace (own_lock in tests/harness/update-tool.sh), so they run side by side. Where no such
 # namespace can be made, their tools share the user's one lock: they take turns.
 include_guard(GLOBAL)
 execute_process(COMMAND unshare --mount --propagation private true RESULT_VARIABLE as_root

@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
 bin=$build/bin
 station=$build/bench-calibration-station
-source "$top/scripts/station.sh"
+source "$top/tests/harness/harness.sh" "$build"
 
 prescribed_ms=$(( 3000 + 2 * 500 ))
 lay_out_station "$bin" "$station"
@@ -22,7 +22,7 @@ click_run
 start=$(date +%s%N)
 await_verdict "$station" 120
 end=$(date +%s%N)
-[ "$calibration_state" = 0 ] || { echo "the run ended in state $calibration_state, not PASS" >&2; exit 1; }
+[ "$calibration_state" = "$state_passed" ] || { echo "the run ended in state $calibration_state, not PASS" >&2; exit 1; }
 grep -q "already download" "$station/FW_UpdateResult.txt" || { echo "the update tool did not find the target in place" >&2; exit 1; }
 
 wall_ms=$(( (end - start) / 1000000 ))

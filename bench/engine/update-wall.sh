@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
 bin=$build/bin
 station=$build/bench-station
-source "$top/scripts/station.sh"
+source "$top/tests/harness/harness.sh" "$build"
 
 poll_ms=3000
 reenumeration_ms=2000  # the daemon's default delay

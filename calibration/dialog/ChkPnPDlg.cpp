@@ -31,7 +31,7 @@ void CZORV_ChkPnPDlg::DoDataExchange(platform::CDataExchange& exchange) {
 void CZORV_ChkPnPDlg::SetState(int32_t state, const std::string& statusText) {
     run.state = state;
     run.statusText = statusText;
-    platform::DebugOutput("State " + std::to_string(state) + ": " + statusText + "\r\n");
+    platform::DebugOutput(StateLine(state, statusText) + "\r\n");
 }
 
 bool CZORV_ChkPnPDlg::OnInitDialog() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calibration/dialog/ExternalContract.h"
 #include "calibration/run/RunData.h"
 #include "device/DeviceTypes.h"
 #include "platform/Canvas.h"
@@ -69,8 +70,8 @@ public:
         const char* name;
         PanelTest RunData::*data;
     };
-    static constexpr TestSteps kShortSteps{StateShortTest, StateMutualTest, "Test1", &RunData::shortTest};
-    static constexpr TestSteps kMutualSteps{StateMutualTest, StatePassed, "Test2", &RunData::mutualTest};
+    static constexpr TestSteps kShortSteps{StateShortTest, StateMutualTest, kShortTestName, &RunData::shortTest};
+    static constexpr TestSteps kMutualSteps{StateMutualTest, StatePassed, kMutualTestName, &RunData::mutualTest};
     // The test whose attempt `state` is, or nullptr.
     static const TestSteps* StepsOf(int32_t state);
     PanelTest& Test(const TestSteps& steps) { return run.*steps.data; }

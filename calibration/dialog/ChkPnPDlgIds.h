@@ -2,6 +2,7 @@
 // Control ids, messages, timers and commands of the calibration dialog.
 #include <cstdint>
 
+#include "calibration/dialog/ExternalContract.h"
 #include "platform/Window.h"
 
 namespace calibration {
@@ -40,9 +41,5 @@ constexpr uint32_t kResultSilenceMs = 10000;
 constexpr int32_t kStartRefusalLimit = 10;
 
 constexpr uint32_t kAboutCommand = 0x10;   // the system-menu entry
-
-constexpr const char* kCaption = "TervexHWCalibration";
-constexpr const char* kRunTitle = "TervexHWCalibration v1.0.0.3 - Orbis T2";
-constexpr const char* kUpdateToolName = "R3503-66z03_T1.autoupdate";
 
 }  // namespace calibration

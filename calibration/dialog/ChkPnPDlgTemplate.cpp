@@ -22,8 +22,8 @@ const platform::DialogTemplate& MainDialogTemplate() {
         kCaption,
         kDialogFont,
         9,
-        275,
-        177,
+        kDialogWidth,
+        kDialogHeight,
         {
             {kNoControlId, ControlKind::GroupBox, "Controller Information", 7, 7, 261, 56, kVisible},
             {kNoControlId, ControlKind::TextLeft, "Model", 69, 23, 54, 13, kVisible},
@@ -31,8 +31,10 @@ const platform::DialogTemplate& MainDialogTemplate() {
             {kNoControlId, ControlKind::TextLeft, "Version", 69, 38, 54, 13, kVisible},
             {kVersionEdit, ControlKind::Edit, "", 131, 38, 83, 16, kVisible | kReadOnly | kCentred | kBorder},
             // The status panel; its own text is always painted over.
-            {kStatusPanel, ControlKind::TextLeft, "Static", 7, 67, 261, 66, kVisible},
-            {kRunButton, ControlKind::PushButton, "Run Hardware Calibration and Test", 7, 137, 261, 32, kVisible},
+            {kStatusPanel, ControlKind::TextLeft, "Static", kStatusPanelPlace.x, kStatusPanelPlace.y,
+             kStatusPanelPlace.width, kStatusPanelPlace.height, kVisible},
+            {kRunButton, ControlKind::PushButton, "Run Hardware Calibration and Test", kRunButtonPlace.x,
+             kRunButtonPlace.y, kRunButtonPlace.width, kRunButtonPlace.height, kVisible},
         },
     };
     return layout;

@@ -18,7 +18,7 @@ std::string Describe(const platform::ProcessResult& result) {
     switch (result.status) {
     case platform::ProcessResult::Status::Exited:
         return result.signalled ? "ended by signal " + std::to_string(result.exitCode - 128)
-                                : "exit code " + std::to_string(result.exitCode);
+                                : ExitCodeOutcome(result.exitCode);
     case platform::ProcessResult::Status::NotFound: return "not found";
     case platform::ProcessResult::Status::StartFailed: return "could not be started (errno " + std::to_string(result.error) + ")";
     }
@@ -34,7 +34,7 @@ bool CZORV_ChkPnPDlg::RunUpdateTool() {
     platform::ProcessResult result;
     std::thread child([&] { result = platform::RunProgram(toolPath, ""); });
     platform::AwaitThread(child);
-    platform::DebugOutput("Update tool " + toolPath + ": " + Describe(result) + "\r\n");
+    platform::DebugOutput(UpdateToolLine(toolPath, Describe(result)) + "\r\n");
     return result.status == platform::ProcessResult::Status::Exited && !result.signalled && result.exitCode == 1;
 }
 

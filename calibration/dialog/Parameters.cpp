@@ -1,5 +1,6 @@
 // The controller's parameter block and the limits derived from it.
 #include "calibration/dialog/ChkPnPDlg.h"
+#include "calibration/dialog/ExternalContract.h"
 #include "calibration/run/Limits.h"
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
@@ -13,21 +14,21 @@ bool CZORV_ChkPnPDlg::LoadParameters() {
     std::array<uint16_t, kParameterCount> words{};
     for (int i = 0; i < kParameterCount; ++i) {
         if (!device::DevGetParameter(deviceHandle, static_cast<uint16_t>(kFirstParameter + i), &words[i])) {
-            platform::MessageBox(this, "Load paremeters Fail!", "Error!", platform::BoxIcon::Error);
+            platform::MessageBox(this, "Load paremeters Fail!", kErrorCaption, platform::BoxIcon::Error);
             return false;
         }
     }
     uint16_t stored = 0;
     device::DevGetParameter(deviceHandle, kChecksumParameter, &stored);
     if (ParameterChecksum(words) != stored) {
-        platform::MessageBox(nullptr, "CRC Fail!", "Error!", platform::BoxIcon::Error);
+        platform::MessageBox(nullptr, "CRC Fail!", kErrorCaption, platform::BoxIcon::Error);
         return false;
     }
     platform::DebugOutput("CRC OK!\r\n");
 
     uint8_t frequency[device::kWorkFrequencySize] = {};
     if (!device::DevQueryWorkFrequency(deviceHandle, frequency, 0)) {
-        platform::MessageBox(nullptr, "Query Work Freqency Error!", " ERROR ", platform::BoxIcon::Error);
+        platform::MessageBox(nullptr, "Query Work Freqency Error!", kFrequencyErrorCaption, platform::BoxIcon::Error);
         return false;
     }
     run.paramWords = words;

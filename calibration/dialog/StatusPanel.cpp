@@ -30,8 +30,8 @@ PanelLook LookOfState(int32_t state) {
     case StateMutualTest:
     case StateCheckFirmware: return {kAmber, "Don't Touch"};
     case StateCountdown: return {kRed, "Don't Touch"};
-    case StatePassed: return {{0, 128, 0}, "PASS"};
-    default: return {kRed, "FAIL"};
+    case StatePassed: return {kPassColour, "PASS"};
+    default: return {kFailColour, "FAIL"};
     }
 }
 

@@ -74,7 +74,7 @@ void CZORV_ChkPnPDlg::ConcludeAttempt(const TestSteps& steps) {
         SetState(steps.next, name + " OK");
     } else if (test.retries > 1) {
         --test.retries;
-        SetState(steps.state, name + " Retry");
+        SetState(steps.state, RetryText(name));
     } else {
         SetState(StateFailed, name + " Fail");
     }

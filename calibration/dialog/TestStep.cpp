@@ -148,7 +148,7 @@ void CZORV_ChkPnPDlg::FinishRun() {
     if (state == StatePassed) SetState(state, "Test Done!");
     if (state == StateDeviceLost) SetState(state, "Device Lost!");
     DrawStatusPanel();
-    platform::DebugOutput("Run ended in state " + std::to_string(state) + "\r\n");
+    platform::DebugOutput(RunEndedLine(state) + "\r\n");
     if (state == StateNoDevice) return;  // the run button stays off until a restart
     if (state != StatePassed) platform::MessageBox(this, kPanelFailText, kCaption, platform::BoxIcon::Error);
     EnableControl(kRunButton, true);

@@ -4,17 +4,19 @@
 # simulator daemon of its own, once per case: every panel fault the simulator has, a loss
 # at each state of a run and after its verdict, tests that never end, refused starts, no
 # channels, an update tool copy that fails or is missing. Up to JOBS cases run side by side.
-#   calibration-matrix.sh SOURCE BIN WORK [JOBS]
+#   calibration-matrix.sh SOURCE BUILD WORK [JOBS]
 # CALIBRATION_MATRIX_CASES=REGEX runs only the cases whose names match.
 #
 # A case passes when its run ends within its bound (otherwise it is a hang), ends as the
 # case expects (PASS, FAIL, LOST for a controller lost during the run, ANY for PASS or
 # FAIL), leaves exactly one record in the CSV log, and an independent reader
 # (check-record.awk, which shares no code with the tool) re-derives from the logged values
-# every mark and verdict the record shows and the verdict the window showed.
+# every mark and verdict the record shows and the verdict the window showed. A loss that
+# waits for a state the run never showed has a problem: it never happened.
 set -euo pipefail
-source "$1/scripts/station.sh"
-source_dir=$1 bin=$2 work=$3 jobs=${4:-4}
+source "$1/tests/harness/harness.sh" "$2"
+source "$1/tests/harness/matrix.sh"
+source_dir=$1 bin=$2/bin work=$3 jobs=${4:-4}
 reader=$source_dir/tests/calibration_matrix/check-record.awk
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
 
@@ -27,11 +29,6 @@ readonly on_target=model=R3503-66,version=03_T1,crc=0x85A0
 # ---- the cases: NAME EXPECTED BOUND STEP[;STEP...] ----
 # BOUND: seconds from the click on Run to the verdict. A healthy run takes a few seconds
 # after the countdown; a test without its end takes three attempts of 10.5 s.
-cases=()
-add_case() {
-  local IFS='|'
-  cases+=("$*")
-}
 add_case healthy PASS 60 "controller $on_target"
 add_case healthy-after-update PASS 90 "controller model=R3503-66,version=02_T9"
 add_case tall PASS 60 "controller $on_target,rows=64,columns=36"
@@ -62,11 +59,11 @@ add_case mutual-without-end FAIL 90 "panel nodone mutual 3"
 add_case short-end-missing-once PASS 60 "panel nodone short 1"
 add_case unplug-during-short LOST 60 "panel unplugmid short"
 add_case unplug-during-mutual LOST 60 "panel unplugmid mutual"
-add_case lost-in-countdown LOST 60 "lose_at unplug State 8: Test start in 3"
-add_case lost-in-firmware-check ANY 200 "controller model=R3503-66,version=02_T9;lose_at unplug State 10: ;back_after 3"
-add_case lost-in-calibration LOST 60 "lose_at linklost State 3: Calibration"
-add_case lost-in-short-test LOST 60 "panel refuse short 1000;lose_at linklost State 6: Calibration OK"
-add_case lost-in-mutual-test LOST 60 "panel refuse mutual 1000;lose_at unplug State 7: Test1 OK"
+add_case lost-in-countdown LOST 60 "lose_at unplug $state_countdown"
+add_case lost-in-firmware-check ANY 200 "controller model=R3503-66,version=02_T9;lose_at unplug $state_check_firmware;back_after 3"
+add_case lost-in-calibration LOST 60 "lose_at linklost $state_calibrate"
+add_case lost-in-short-test LOST 60 "panel refuse short 1000;lose_at linklost $state_short_test"
+add_case lost-in-mutual-test LOST 60 "panel refuse mutual 1000;lose_at unplug $state_mutual_test"
 add_case unplug-after-pass PASS 60 "after unplug"
 add_case link-lost-after-pass PASS 60 "after linklost"
 add_case unplug-after-fail FAIL 60 "panel short 5;after unplug"
@@ -76,21 +73,12 @@ add_case update-tool-missing FAIL 60 "update_tool_missing"
 # ---- steps: before the daemon (controller), before the program (the rest), after the verdict (after) ----
 controller() { serve_options=(--add "$1"); }
 panel() { sim panel "$@" > /dev/null; }
-# lose_at HOW TEXT...: the controller goes (unplug or link lost) as soon as TEXT shows in the
-# program's output, and comes back after the case's back_after seconds, if it has them.
-lose_at() {
-  local how=$1 text=${*:2}
-  {
-    for _ in $(seq 3000); do
-      if { tr -d '\r' < "$station/calibration.log"; } 2> /dev/null | grep -F -- "$text" > /dev/null; then
-        sim "$how" > /dev/null
-        [ -n "$back" ] && { sleep "$back"; sim plug > /dev/null; }
-        exit 0
-      fi
-      sleep 0.05
-    done
-  } &
-  watchers+=($!)
+# lose_at HOW STATE: the controller goes (unplug or link lost) as soon as the run enters
+# STATE, and comes back after the case's back_after seconds, if it has them.
+lose_at() { when_logged "$station/calibration.log" "$(state_line "$2")" lose "$1"; }
+lose() {
+  sim "$1"
+  [ -z "$back" ] || { sleep "$back"; sim plug; }
 }
 update_tool_exits() { printf '#!/bin/sh\nexit %s\n' "$1" > "$station/R3503-66z03_T1.autoupdate"; }
 update_tool_missing() { rm "$station/R3503-66z03_T1.autoupdate"; }
@@ -98,28 +86,14 @@ after() { after_loss=$1; }
 
 records_in() { grep -c '^Controller Model, ' "$1" 2> /dev/null || true; }
 
-# panel_colour: the colour of the window's status panel beside its words, as the screen
-# shows it (#008000 for PASS, #FF0000 for FAIL).
-panel_colour() {
-  local WIDTH HEIGHT X Y SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$calibration_window")"
-  import -window "$calibration_window" png:- 2> /dev/null |
-    convert - -crop "1x1+$((WIDTH * 8 / 100))+$((HEIGHT * 45 / 100))" -depth 8 txt:- 2> /dev/null |
-    grep -o '#[0-9A-F]\{6\}' | head -n 1
-}
-
 # run_case INDEX: one case from start to verdict; writes its row into $work/rows/INDEX.
 run_case() {
   local index=$1 fields steps step words
   IFS='|' read -r -a fields <<< "${cases[$index]}"
   local name=${fields[0]} expected=${fields[1]} bound=${fields[2]}
   IFS=';' read -r -a steps <<< "${fields[3]:-}"
-  station=$work/$name
-  lay_out_station "$bin" "$station"
-  local socket=$station/ctlsim.sock
-  sim() { "$bin/tervex-ctlsim" --socket "$socket" "$@"; }
-  export CTLBRIDGE_SOCKET=$socket
-  serve_options=() watchers=() after_loss= back=
+  start_case "$name"
+  serve_options=() after_loss= back=
   for step in "${steps[@]}"; do
     read -r -a words <<< "$step"
     case ${words[0]} in
@@ -127,9 +101,7 @@ run_case() {
       back_after) back=${words[1]} ;;
     esac
   done
-  "$bin/tervex-ctlsim" --socket "$socket" serve --delay 200 "${serve_options[@]}" > "$station/ctlsim.log" 2>&1 &
-  local daemon=$!
-  for _ in $(seq 100); do sim status > /dev/null 2>&1 && break; sleep 0.1; done
+  start_case_simulator "${serve_options[@]}"
   for step in "${steps[@]}"; do
     read -r -a words <<< "$step"
     case ${words[0]} in
@@ -165,7 +137,9 @@ run_case() {
       sim "$after_loss" > /dev/null
       sleep 3
       local later
-      later=$(tr -d '\r' < "$station/calibration.log" | sed -n '/^Run ended in state /,$p' | grep -E '^(State |Run ended)' | tail -n +2 | head -n 1)
+      later=$(tr -d '\r' < "$station/calibration.log" | ended=${run_ended_format%%%s*} entered=${state_line_format%%%s*} awk '
+        seen && (index($0, ENVIRON["entered"]) == 1 || index($0, ENVIRON["ended"]) == 1) { print; exit }
+        index($0, ENVIRON["ended"]) == 1 { seen = 1 }')
       [ -z "$later" ] || problem="after the $after_loss: $later"
       if xdotool search --onlyvisible --name "$calibration_boxes" > /dev/null 2>&1; then
         problem="a box opened after the $after_loss"
@@ -177,23 +151,22 @@ run_case() {
   fi
   import -window root "$station/final.png" 2> /dev/null || true
   stop_calibration
-  for watcher in "${watchers[@]}"; do kill "$watcher" 2> /dev/null || true; wait "$watcher" 2> /dev/null || true; done
-  kill "$daemon" 2> /dev/null || true
-  wait "$daemon" 2> /dev/null || true
+  stop_watchers
+  stop_simulator
   stop_display
 
   local derived=
   if [ -z "$outcome" ]; then
     case $state in
-      0) outcome=PASS ;;
-      1) outcome=FAIL ;;
-      9) outcome=LOST ;;
+      "$state_passed") outcome=PASS ;;
+      "$state_failed") outcome=FAIL ;;
+      "$state_device_lost") outcome=LOST ;;
       *) outcome="STATE$state" ;;
     esac
     local shown=FAIL
-    [ "$colour" = "#008000" ] && shown=PASS
-    [ "$colour" = "#008000" ] || [ "$colour" = "#FF0000" ] || shown="colour $colour"
-    [ "$shown" = "$([ "$state" = 0 ] && echo PASS || echo FAIL)" ] || problem=${problem:-"the panel shows $shown"}
+    [ "$colour" = "$pass_colour" ] && shown=PASS
+    [ "$colour" = "$pass_colour" ] || [ "$colour" = "$fail_colour" ] || shown="colour $colour"
+    [ "$shown" = "$([ "$state" = "$state_passed" ] && echo PASS || echo FAIL)" ] || problem=${problem:-"the panel shows $shown"}
     # The record as an independent reader sees it.
     if [ -z "$log" ]; then
       derived="no record"
@@ -226,6 +199,7 @@ run_case() {
         *) [ "$expected" = "$outcome" ] || problem="expected $expected" ;;
       esac
     fi
+    [ -z "$problem" ] && [ -n "$missed" ] && problem="'$missed' never showed: the loss did not happen"
   fi
   printf '%s|%s|%s|%s|%s|%s\n' "$name" "$expected" "$outcome" "$seconds" "$derived" "$problem" > "$work/rows/$index"
   if [ -n "$problem" ]; then
@@ -234,22 +208,7 @@ run_case() {
   fi
 }
 
-rm -rf "$work"
-mkdir -p "$work/rows"
-own_lock "$work/lock-probe"
-if [ ${#own_lock_command[@]} -eq 0 ]; then
-  echo "no private mount namespace can be made here: the cases run one by one"
-  jobs=1
-fi
-trap 'kill $(jobs -p) 2> /dev/null || true' EXIT
-selected=() order=()
-for index in "${!cases[@]}"; do
-  [[ ${cases[$index]%%|*} =~ ${CALIBRATION_MATRIX_CASES:-.} ]] || continue
-  selected+=("$index")
-  IFS='|' read -r _ _ bound _ <<< "${cases[$index]}"
-  order+=("$bound $index")
-done
-run_matrix_cases "$jobs" "${order[@]}"
+run_matrix "calibration fault matrix" "$work" "$jobs" "${CALIBRATION_MATRIX_CASES:-.}"
 wall=$matrix_seconds
 
 # The table, then the totals by how the cases ended; the cases' problems below it.

@@ -8,23 +8,16 @@
 set -euo pipefail
 source=$1 build=$2 work=$3 version=$4
 bin=$build/bin
-preset=R3503-66z03_T1_0x350A_QMX_14p0_64x36_Thqa.35p
 failures=0
 
 rm -rf "$work"
 mkdir -p "$work/folder.35p" "$work/folder.csv"
 # shellcheck source=/dev/null
-source "$source/scripts/station.sh"
+source "$source/tests/harness/harness.sh" "$build"
 
 # tervex-station as installed: its files in lib/tervex-station beside its bin folder.
 root=$work/root
-mkdir -p "$root/bin" "$root/lib/tervex-station"
-cp "$build/install-staged/tervex-station" "$root/bin/"
-for name in TervexAutoUpdate TervexHWCalibration libCtlBridge.so libtervex_platform.so devcon.exe tervex-image \
-            "$preset"; do
-  ln -s "$bin/$name" "$root/lib/tervex-station/$name"
-done
-ln -s "$source/scripts/station.sh" "$root/lib/tervex-station/station.sh"
+install_from_build "$build" "$root"
 
 station=$work/station
 lay_out_station "$bin" "$station"
@@ -97,13 +90,17 @@ check 1 err "missing.csv: no such file or folder" tervex-testlog summary "$work/
 check 1 err "cannot read .*missing.conf" tervex-ctlsim --socket "$work/serve.sock" serve --config "$work/missing.conf"
 check 1 err "folder.csv is a folder, not a description file" tervex-ctlsim --socket "$work/serve.sock" serve \
   --config="$work/folder.csv"
+check 1 err "missing.ini: no such file" tervex-image target "$work/missing.ini"
+check 1 err "folder.csv: is a folder, not a file" tervex-image target "$work/folder.csv"
+check 0 out "^from the presets: image, target model, target version, target CRC\$" tervex-image target \
+  "$station/TervexUpdate.ini"
 check 1 err "--image: no file .*missing.35p" tervex-station init --image "$work/missing.35p" "$work/s"
 check 1 err "--image: .*folder.35p is not a file" tervex-station init --image="$work/folder.35p" "$work/s"
 check 1 err "holds no station" tervex-station status "$work/folder.csv"
 
 # status reads a station's version without starting its programs, and tells when the
 # installed package is newer.
-check 0 out "station laid out in" tervex-station init "$work/line"
+check 0 out "station laid out in" tervex-station init --owner "$(id -un)" "$work/line"
 check 0 out "^The programs are those of the installed package\.\$" tervex-station status "$work/line"
 check 0 out "^programs: $version\$" tervex-station status "$work/line"
 printf 'ELF (Tervex station tools) 1.0.0.1 ' > "$work/line/libtervex_platform.so"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The real TervexAutoUpdate against the simulator daemon, in a station folder of its
 # own with a daemon and a lock folder of its own.
-#   update-e2e.sh SOURCE BIN STATION success|failure|replug|second-copy
+#   update-e2e.sh SOURCE BUILD STATION success|failure|replug|second-copy
 # second-copy needs a display and xdotool (run it under with-display.sh).
 set -euo pipefail
-source "$1/scripts/station.sh"
-bin=$2 station=$3 case=$4
+source "$1/tests/harness/harness.sh" "$2"
+bin=$2/bin station=$3 case=$4
 
 lay_out_station "$bin" "$station"
 own_lock "$station/lock"

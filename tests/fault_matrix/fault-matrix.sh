@@ -2,7 +2,7 @@
 # The fault matrix: the real TervexAutoUpdate, off screen as a station without a display
 # runs it, against the controller simulator daemon, once per fault. Every case has a
 # station folder and a daemon of its own; up to JOBS cases run side by side.
-#   fault-matrix.sh SOURCE BIN WORK [JOBS]
+#   fault-matrix.sh SOURCE BUILD WORK [JOBS]
 # FAULT_MATRIX_CASES=REGEX runs only the cases whose names match.
 #
 # A case passes when the tool ends within its bound (otherwise it is a hang, and the last
@@ -13,24 +13,19 @@
 # (otherwise it is a false PASS); leaves a result file that agrees with its exit code
 # (Pass with 1; Fail or, for a tool that ended before its automatic start, none with 0)
 # and holds the lines the case names; and ends as the case expects (PASS, FAIL, or ANY
-# where an unplug lands at no fixed point of the step).
+# where an unplug lands at no fixed point of the step). A fault that waits for a line of
+# the tool's output that never shows was never put in place: the case has a problem.
 #
 # The tool lets one copy per user run. So that cases can run side by side, each case's
 # tool sees a lock folder of its own (the case's, bound over the user's in a private
 # mount namespace), as on a machine of its own; the tool reads no setting for this. Where
 # no mount namespace can be made, the cases run one by one.
 set -euo pipefail
-source "$1/scripts/station.sh"
-bin=$2 work=$3 jobs=${4:-4}
-
-readonly reenumeration_ms=200  # the controller's restart: short, the tool's waits stay as they are
+source "$1/tests/harness/harness.sh" "$2"
+source "$1/tests/harness/matrix.sh"
+bin=$2/bin work=$3 jobs=${4:-4}
 
 # ---- the cases: NAME EXPECTED BOUND RECIPE [ARGUMENTS] ----
-cases=()
-add_case() {
-  local IFS='|'
-  cases+=("$*")
-}
 
 # What a case's result file must hold, as lines "COUNT|LINE": each LINE that many times.
 declare -A logged_times=()
@@ -134,12 +129,6 @@ add_case multi-model-refused FAIL 90 controller "family=3100,model=ZOVA3802,vers
 add_case declaration-unanswered REFUSED 30 settings "ShowDeclaration=1"
 add_case second-copy REFUSED 90 second_copy
 
-if [ -n "${FAULT_MATRIX_CASES:-}" ]; then
-  chosen=()
-  for entry in "${cases[@]}"; do [[ ${entry%%|*} =~ $FAULT_MATRIX_CASES ]] && chosen+=("$entry"); done
-  cases=("${chosen[@]}")
-fi
-
 # ---- running a case ----
 # start_tool STATION LOG BOUND: the tool as a station without a display starts it (no
 # display, no platform asked for), ended at BOUND seconds; in the background, its pid in
@@ -154,38 +143,23 @@ start_tool() {
   tool_pid=$!
 }
 
-# grep reads the whole log: one that stopped at the first match would fail the pipe.
-logged() { { tr -d '\r' < "$1"; } 2> /dev/null | grep -F -- "$2" > /dev/null; }
-# when_logged LOG TEXT COMMAND...: runs COMMAND once TEXT shows in LOG (for at most 300 s).
-when_logged() {
-  local log=$1 text=$2
-  shift 2
-  for _ in $(seq 3000); do
-    if logged "$log" "$text"; then "$@" > /dev/null; return 0; fi
-    sleep 0.1
-  done
-}
-
 # Recipes: run in the case's shell before the tool starts; `sim` talks to its daemon and
-# `watchers` collects what they leave running in the background.
+# `watchers` collects what they leave running in the background (when_logged adds its own).
 fault_from_start() { sim fault "$1" "$2" > /dev/null; }
 command_from_start() { sim "$@" > /dev/null; }
 fault_at() {
   # The controller's restart after that step takes a second longer, so the fault is in
   # place before the tool looks for it again, however busy the machine is.
   sim late 1000 > /dev/null
-  when_logged "$station/update.log" "$1" sim fault "$2" "$3" &
-  watchers+=($!)
+  when_logged "$station/update.log" "$1" sim fault "$2" "$3"
 }
-unplug_at() {
-  local step=$1 back=$2
-  {
-    when_logged "$station/update.log" "$step" sim unplug
-    [ "$back" = never ] && exit 0
-    sleep "$back"
-    sim plug > /dev/null
-  } &
-  watchers+=($!)
+unplug_at() { when_logged "$station/update.log" "$1" replug "$2"; }
+# replug SECONDS|never: the controller unplugged, and back after SECONDS.
+replug() {
+  sim unplug
+  [ "$1" = never ] && return 0
+  sleep "$1"
+  sim plug
 }
 plugged_after() {
   sim unplug > /dev/null
@@ -212,8 +186,7 @@ controller() {
   reported() { echo "$facts" | sed -n "s/^ *reported $1: *//p"; }
   settings "TargetFirmware1=${image##*/}" "TargetModel1=$(reported model)" \
     "TargetVersion1=$(reported version)" "TargetCRC1=$(reported CRC)"
-  when_logged "$station/update.log" "Check Current Controller Information." sim fault "$3" "$4" &
-  watchers+=($!)
+  when_logged "$station/update.log" "Check Current Controller Information." sim fault "$3" "$4"
 }
 device_console_fails() {
   settings "DisableWaitPnP=1"
@@ -233,17 +206,10 @@ run_case() {
   IFS='|' read -r -a fields <<< "${cases[$index]}"
   local name=${fields[0]} expected=${fields[1]} bound=${fields[2]} recipe=${fields[3]}
   local arguments=("${fields[@]:4}")
-  station=$work/$name
-  lay_out_station "$bin" "$station"
-  local socket=$station/ctlsim.sock
-  sim() { "$bin/tervex-ctlsim" --socket "$socket" "$@"; }
+  start_case "$name"
   serve_options=()
-  watchers=()
   [ "$recipe" = controller ] && controller "${arguments[@]}"
-  "$bin/tervex-ctlsim" --socket "$socket" serve --delay "$reenumeration_ms" "${serve_options[@]}" \
-    > "$station/ctlsim.log" 2>&1 &
-  local daemon=$!
-  for _ in $(seq 100); do sim status > /dev/null 2>&1 && break; sleep 0.1; done
+  start_case_simulator "${serve_options[@]}"
   [ -f "$station/FW_UpdateResult.txt" ] && rm "$station/FW_UpdateResult.txt"
   # A Pass left by an earlier run must never stand beside an exit code 0.
   printf 'Model: R3503-66, FW Version: 03_T1, CRC: 0X85A0 Pass\r\nTervexAutoUpdate Result: PASS!' \
@@ -254,11 +220,10 @@ run_case() {
   start_tool "$station" "$station/update.log" "$bound"
   wait "$tool_pid" || tool_code=$?
   local seconds=$((SECONDS - started))
-  for watcher in "${watchers[@]}"; do kill "$watcher" 2> /dev/null || true; wait "$watcher" 2> /dev/null || true; done
+  stop_watchers
   local status
   status=$(sim status 2> /dev/null || true)
-  kill "$daemon" 2> /dev/null || true
-  wait "$daemon" 2> /dev/null || true
+  stop_simulator
 
   # The target: the preset's, unless the case's settings name another.
   local on_target=no outcome problem=
@@ -320,31 +285,19 @@ run_case() {
     [ "$found" = "$times" ] || problem="'$line' $found times in the result file, not $times"
   done <<< "${logged_times[$name]:-}"
   [ "$expected" = ANY ] && [ "$outcome" != PASS ] && [ "$outcome" != FAIL ] && [ -z "$problem" ] && problem="expected PASS or FAIL"
+  [ -z "$problem" ] && [ -n "$missed" ] && problem="'$missed' never showed: the fault was not put in place"
   printf '%s|%s|%s|%s|%s|%s\n' "$name" "$expected" "$outcome" "$tool_code" "$seconds" "$problem" > "$work/rows/$index"
   if [ -n "$problem" ]; then
     { echo "--- $name: $problem; the last debug lines:"; tr -d '\r' < "$station/update.log" | tail -n 15; } > "$work/rows/$index.why"
   fi
 }
 
-rm -rf "$work"
-mkdir -p "$work/rows"
-own_lock "$work/lock"
-if [ ${#own_lock_command[@]} -eq 0 ]; then
-  echo "fault matrix: no private mount namespace here: the cases run one by one"
-  jobs=1
-fi
-trap 'kill $(jobs -p) 2> /dev/null || true' EXIT
-order=()
-for index in "${!cases[@]}"; do
-  IFS='|' read -r _ _ bound _ <<< "${cases[$index]}"
-  order+=("$bound $index")
-done
-run_matrix_cases "$jobs" "${order[@]}"
+run_matrix "fault matrix" "$work" "$jobs" "${FAULT_MATRIX_CASES:-.}"
 wall=$matrix_seconds
 
 printf '%-40s %-8s %-10s %4s %5s  %s\n' case expected outcome exit secs problem
 total=0 passes=0 fails=0 false_pass=0 hangs=0 wrong=0
-for index in "${!cases[@]}"; do
+for index in "${selected[@]}"; do
   total=$((total + 1))
   if [ ! -f "$work/rows/$index" ]; then
     wrong=$((wrong + 1))

@@ -215,7 +215,8 @@ check_target_from_image() {
   "$root/usr/bin/tervex-ctlsim" status | grep -qx "version: 02_T9" || fail "the controller does not start on 02_T9"
   update_code=0
   # The paths go in as arguments: spliced into the command, a quote in them would end it.
-  timeout 120 bash -c 'source "$1/scripts/station.sh"; run_update "$2"; exit $update_code' sh "$source" "$station" ||
+  timeout 120 bash -c 'source "$1/tests/harness/harness.sh" "$3"; run_update "$2"; exit $update_code' sh "$source" \
+    "$station" "$build" ||
     update_code=$?
   stop_simulator
   trap - EXIT
@@ -236,8 +237,8 @@ check_whole_run() {
   start_simulator "$root/$files" "$station"
   start_display
   run_calibration "$station" 120 || fail "the calibration run did not end"
-  [ "$calibration_state" = 0 ] || fail "the run ended in state '$calibration_state', not PASS"
-  grep -qF "R3503-66z03_T1.autoupdate: exit code 1" "$station/calibration.log" || fail "the update tool copy did not pass"
+  [ "$calibration_state" = "$state_passed" ] || fail "the run ended in state '$calibration_state', not PASS"
+  grep -qF "$update_tool_passed" "$station/calibration.log" || fail "the update tool copy did not pass"
   "$root/usr/bin/tervex-ctlsim" status | grep -qx "version: 03_T1" || fail "the controller does not run 03_T1"
   log=$(calibration_log "$station")
   for line in "Test1 Log,Pass" "Test2 Log,Pass"; do
@@ -251,7 +252,7 @@ case $step in
   content) check_content ;;
   station)
     needs dpkg-deb Xvfb xdotool
-    source "$source/scripts/station.sh"
+    source "$source/tests/harness/harness.sh" "$build"
     root=$work/station-root
     install_into "$root"
     rm -rf "$work/stations"

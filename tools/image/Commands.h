@@ -19,5 +19,6 @@ std::string FileProblem(const std::string& path);
 // `args` are the words after the command's name.
 int RunInspect(const std::vector<std::string>& args);
 int RunBuild(const std::vector<std::string>& args);
+int RunTarget(const std::vector<std::string>& args);
 
 }  // namespace image

@@ -4,6 +4,7 @@ namespace image {
 
 const char* const kUsage = R"(Usage: tervex-image inspect FILE
   or:  tervex-image build -o FILE [OPTIONS]
+  or:  tervex-image target FILE
   or:  tervex-image --help | --version
 
 Reads and writes the firmware image files of the station tools.
@@ -22,6 +23,15 @@ build    Writes an image with every count, sum and check value right. The firmwa
          (model, version and the family's type name), then, in a block image, the
          table of its extension sections, then the payload. Exit code 0 when
          written, 1 when the image cannot be made or written, 2 for a usage error.
+
+target   Reads FILE, a settings file of the update tool (TervexUpdate.ini), as the
+         tool reads it when it starts (its presets, then every section of the file)
+         and prints the first target entry: "image" (the image file beside the
+         tool), "target model", "target version", "target CRC", and "from the
+         presets" the ones the file leaves to the tool's presets (or none). Exit code
+         0 when the tool reads the file, 1 when it reads nothing from it (missing, a
+         folder, unreadable, or without a section: the reason goes to standard
+         error, nothing to standard output), 2 for a usage error.
 
 Options of build (--opt VALUE and --opt=VALUE alike):
   -o, --output FILE        image file to write (required); its extension is the
