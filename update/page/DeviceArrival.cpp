@@ -2,6 +2,7 @@
 // the poll that finds a controller again.
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
+#include "update/engine/UpdateSteps.h"
 #include "update/page/UpdatePage.h"
 
 using namespace update_page;
@@ -61,9 +62,9 @@ void CUpdatePage::OnDevicePoll() {
         deviceRecord.devicePath[0] = '\0';
         if (!DiscoverController()) {
             platform::DebugOutput("[TervexUpdate] Scan device Fail!\r\n");
-        } else if (!downloadDone && !eraseDone && !retryPending) {
-            ResetUpdateState();
-            if (settings.autoRun && !updateStarted) {
+        } else if (!run.downloadDone && !run.eraseDone && !run.retryPending) {
+            engine::ResetUpdateState(Steps());
+            if (settings.autoRun && !run.updateStarted) {
                 // The automatic start found no controller at initialisation: it starts now.
                 NoteMultiModel();
                 PostToPage(WM_UPDATE_STEP);
@@ -77,7 +78,7 @@ void CUpdatePage::OnDevicePoll() {
         return;
     }
     // Without removal notices a controller that no longer answers has left.
-    if (!settings.supportPnP && !busy && !device::DevIAPQuerySupport(deviceHandle)) {
+    if (!settings.supportPnP && !run.busy && !device::DevIAPQuerySupport(deviceHandle)) {
         UnregisterHandleNotification();
         PostToPage(WM_DEVICE_REMOVED);
     }

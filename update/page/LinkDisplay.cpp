@@ -1,6 +1,5 @@
 // The link display: the window title names the tool, the customer and the family of the
 // connected controller, and says when no controller is linked.
-#include "update/page/ControllerKinds.h"
 #include "update/page/UpdatePage.h"
 
 using namespace update_page;
@@ -15,7 +14,7 @@ void CUpdatePage::ShowLink() {
 
     std::string title = std::string(kProgramTitle) + "-" + settings.caseName;
     const image::ControllerKind kind = controllerKind;
-    if (IsApplicationKind(kind)) {
+    if (image::IsApplicationKind(kind)) {
         if (const image::ControllerFamily* family = image::FamilyByKind(kind)) title += family->titleLabel;
     }
     if (deviceHandle) {

@@ -5,7 +5,7 @@
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
 #include "platform/system/ProgramPath.h"
-#include "update/page/PageText.h"
+#include "update/engine/UpdateSteps.h"
 #include "update/page/UpdatePageTemplate.h"
 
 using namespace update_page;
@@ -14,29 +14,29 @@ namespace {
 
 struct TextBinding {
     int controlId;
-    std::string PageTexts::*member;
+    std::string engine::PageTexts::*member;
 };
 
 constexpr TextBinding kTextBindings[] = {
-    {kTypeText, &PageTexts::typeName},
-    {kModelText, &PageTexts::modelName},
-    {kVersionText, &PageTexts::versionName},
-    {kCrcText, &PageTexts::crc},
-    {kLoaderMajorText, &PageTexts::loaderMajor},
-    {kLoaderMinorText, &PageTexts::loaderMinor},
-    {kFwUpdateText, &PageTexts::fwUpdate},
-    {kSupportTouchText, &PageTexts::supportTouch},
-    {kInterfaceText, &PageTexts::interfaceName},
-    {kImageFamilyText, &PageTexts::imageFamily},
-    {kImageModelText, &PageTexts::imageModel},
-    {kImageVersionText, &PageTexts::imageVersion},
-    {kImageCrcText, &PageTexts::imageCRC},
-    {kImageTouchText, &PageTexts::imageTouch},
-    {kImageInterfaceText, &PageTexts::imageInterface},
-    {kErasePercentText, &PageTexts::erasePercent},
-    {kDownloadPercentText, &PageTexts::downloadPercent},
-    {kStatusText, &PageTexts::statusLine},
-    {kLoopCountText, &PageTexts::loopText},
+    {kTypeText, &engine::PageTexts::typeName},
+    {kModelText, &engine::PageTexts::modelName},
+    {kVersionText, &engine::PageTexts::versionName},
+    {kCrcText, &engine::PageTexts::crc},
+    {kLoaderMajorText, &engine::PageTexts::loaderMajor},
+    {kLoaderMinorText, &engine::PageTexts::loaderMinor},
+    {kFwUpdateText, &engine::PageTexts::fwUpdate},
+    {kSupportTouchText, &engine::PageTexts::supportTouch},
+    {kInterfaceText, &engine::PageTexts::interfaceName},
+    {kImageFamilyText, &engine::PageTexts::imageFamily},
+    {kImageModelText, &engine::PageTexts::imageModel},
+    {kImageVersionText, &engine::PageTexts::imageVersion},
+    {kImageCrcText, &engine::PageTexts::imageCRC},
+    {kImageTouchText, &engine::PageTexts::imageTouch},
+    {kImageInterfaceText, &engine::PageTexts::imageInterface},
+    {kErasePercentText, &engine::PageTexts::erasePercent},
+    {kDownloadPercentText, &engine::PageTexts::downloadPercent},
+    {kStatusText, &engine::PageTexts::statusLine},
+    {kLoopCountText, &engine::PageTexts::loopText},
 };
 constexpr size_t kImageNameLimit = 2048;
 
@@ -45,8 +45,7 @@ constexpr const char* kNoImageText = "-";
 
 }  // namespace
 
-CUpdatePage::CUpdatePage()
-    : platform::CPropertyPage(UpdatePageTemplate()), loadedImage(std::make_unique<image::LoadedImage>()) {}
+CUpdatePage::CUpdatePage() : platform::CPropertyPage(UpdatePageTemplate()) {}
 
 CUpdatePage::~CUpdatePage() {
     // The library would otherwise go on calling OnModeReport on a page that is gone.
@@ -79,17 +78,18 @@ void CUpdatePage::SetDefaults() {
     verifyState = 0;
     multiModel = 0;
     targetIndex = -1;
-    waitLimit = 60;
-    waitSeconds = 0;
-    loopCount = 0;
-    imageLoaded = eraseDone = downloadDone = updateDone = retryPending = resetPending = busy = 0;
-    imagePath.clear();
-    resultLog.clear();
+    run.waitLimit = 60;
+    run.waitSeconds = 0;
+    run.loopCount = 0;
+    run.imageLoaded = run.eraseDone = run.downloadDone = run.updateDone = 0;
+    run.retryPending = run.resetPending = run.busy = 0;
+    run.imagePath.clear();
+    run.resultLog.clear();
 
     SetProgressRange(kEraseProgress, 0, 6);
     SetProgressPos(kEraseProgress, 0);
     SetProgressStep(kEraseProgress, 1);
-    SetProgressRange(kWaitProgress, 0, waitLimit);
+    SetProgressRange(kWaitProgress, 0, run.waitLimit);
     SetProgressPos(kWaitProgress, 0);
     SetProgressStep(kWaitProgress, 1);
     texts.erasePercent = texts.downloadPercent = kZeroPercent;
@@ -111,7 +111,7 @@ bool CUpdatePage::OnInitDialog() {
     LoadSettings(*iniFile, settings);
     // A result file of an earlier run must not stand beside this run, not even while it
     // waits for a controller: until this run has an outcome, the file says Fail.
-    if (settings.autoRun) WriteNotYetUpdated();
+    if (settings.autoRun) engine::WriteNotYetUpdated(Steps());
 
     if (settings.alwaysOnTop) {
         MainWindow().SetTopMost(true);
@@ -120,7 +120,7 @@ bool CUpdatePage::OnInitDialog() {
 
     deviceRecord.devicePath[0] = '\0';
     if (DiscoverController())
-        ResetUpdateState();
+        engine::ResetUpdateState(Steps());
     else
         EnableControl(kGoButton, false);
     ShowLink();
@@ -134,7 +134,7 @@ bool CUpdatePage::OnInitDialog() {
     if (settings.autoRun) {
         // A preloaded image without a name leaves the choice to the target entry.
         if (!settings.preLoadImage || settings.preLoadImageName.empty())
-            imagePath = platform::BesideProgram(Target().targetFirmware);
+            run.imagePath = platform::BesideProgram(Target().targetFirmware);
         PostToPage(WM_UPDATE_STEP);
     }
     if (settings.preLoadImage) {
@@ -143,9 +143,9 @@ bool CUpdatePage::OnInitDialog() {
             platform::DebugOutput("[TervexUpdate] PreLoadImage Fail.\r\n");
         } else {
             platform::DebugOutput("[TervexUpdate] PreLoadImage: " + name + "\r\n");
-            texts.imageName = std::string(FileNamePart(name));
+            texts.imageName = std::string(engine::FileNamePart(name));
             Target().targetFirmware = name;
-            imagePath = name;
+            run.imagePath = name;
             EnableControl(kLoadImageButton, false);
             EnableControl(kGoButton, true);
         }
@@ -178,9 +178,9 @@ intptr_t CUpdatePage::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPa
         case platform::kCommandMessage:
             switch (wParam) {
                 case kGoButton: PostToPage(WM_UPDATE_STEP); return 0;
-                case kLoadImageButton: OnLoadImageClicked(); return 0;
-                case kVerifyButton: OnVerifyClicked(); return 0;
-                case kEraseButton: OnEraseClicked(); return 0;
+                case kLoadImageButton: engine::ChooseImage(Steps()); return 0;
+                case kVerifyButton: verifyState = engine::VerifyFirmware(Steps()); return 0;
+                case kEraseButton: engine::EraseOnRequest(Steps()); return 0;
                 default: break;
             }
             break;
@@ -196,4 +196,19 @@ intptr_t CUpdatePage::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPa
             break;
     }
     return platform::CPropertyPage::OnMessage(message, wParam, lParam);
+}
+
+engine::CStepContext CUpdatePage::Steps() {
+    return engine::CStepContext{run,          settings,       targetIndex,     iniFile,    texts, deviceHandle,
+                                deviceRecord, controllerKind, closeAfterReset, multiModel, *this};
+}
+
+intptr_t CUpdatePage::OnUpdateStep() {
+    engine::RunNextStep(Steps());
+    return 0;
+}
+
+intptr_t CUpdatePage::OnUpdateFailed() {
+    engine::RetryOrFail(Steps());
+    return 0;
 }
