@@ -11,18 +11,6 @@ namespace {
 constexpr const char* kPnPEventText = "System PnP event.";
 }  // namespace
 
-void CUpdatePage::RegisterHandleNotification() {
-    if (!deviceHandle) return;
-    UnregisterHandleNotification();
-    handleRegistration = platform::RegisterHandleNotice(this, deviceHandle);
-}
-
-void CUpdatePage::UnregisterHandleNotification() {
-    if (!handleRegistration) return;
-    platform::UnregisterHandleNotice(handleRegistration);
-    handleRegistration = 0;
-}
-
 intptr_t CUpdatePage::OnDeviceChange(uintptr_t event, const platform::HandleNoticeRecord* data) {
     if (event == platform::kDeviceRemoveComplete) OnDeviceRemoval(data);
     return 1;
@@ -44,17 +32,6 @@ intptr_t CUpdatePage::OnDeviceRemoved() {
     texts.statusLine = kPnPEventText;
     ForgetDevice();
     return 1;
-}
-
-void CUpdatePage::ForgetDevice() {
-    ResetControllerTexts();
-    verifyState = 0;
-    if (deviceHandle) {
-        device::CloseHIDDevice(deviceHandle);
-        deviceHandle = 0;
-    }
-    iniFile.reset();
-    ShowTexts();
 }
 
 void CUpdatePage::OnDevicePoll() {

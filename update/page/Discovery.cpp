@@ -13,9 +13,6 @@ using namespace update_page;
 
 namespace {
 
-constexpr const char* kUnknownText = " Unknown ";
-constexpr const char* kNoLoaderText = "-";
-
 struct IdPair {
     uint32_t vendorId;
     uint32_t productId;
@@ -73,13 +70,6 @@ bool QueryName(int (*query)(device::DeviceHandle, char*), device::DeviceHandle h
 }
 
 }  // namespace
-
-void CUpdatePage::ResetControllerTexts() {
-    for (std::string* text : {&texts.typeName, &texts.modelName, &texts.versionName, &texts.fwUpdate,
-                              &texts.interfaceName, &texts.supportTouch, &texts.crc})
-        *text = kUnknownText;
-    texts.loaderMajor = texts.loaderMinor = kNoLoaderText;
-}
 
 bool CUpdatePage::StoreCollection(const char* devicePath) {
     platform::DebugOutput("[TervexUpdate] Find HID Device\n");

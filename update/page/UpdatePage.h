@@ -40,19 +40,21 @@ public:
     CUpdatePage();
     ~CUpdatePage() override;
 
-    // ---- Page (UpdatePage.cpp) ----
+    // ---- What drives the page (PageMessages.cpp) ----
     bool OnInitDialog() override;
-    void DoDataExchange(platform::CDataExchange& exchange) override;
     bool PreTranslateKeyDown(const platform::KeyPress& key) override;
     intptr_t OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    // The update procedure's messages; the steps live in update/engine/.
+    intptr_t OnUpdateStep();
+    intptr_t OnUpdateFailed();
+
+    // ---- The page itself (UpdatePage.cpp) ----
+    void DoDataExchange(platform::CDataExchange& exchange) override;
     // Posts one of the page messages to the page; retries once after 10 ms.
     void PostToPage(uint32_t message);
     void SetDefaults();
     // Pushes the display texts to the controls.
     void ShowTexts() override { UpdateData(false); }
-    // A new status line shown at once, banner included, for steps that hold the loop
-    // (the banner timer cannot repaint it until they return).
-    void ShowStatus(const std::string& text) override;
     // The run and the page's state as the steps of update/engine/ take them.
     engine::CStepContext Steps();
     // 1 when the result file this run wrote last says Pass, else 0: the exit code of a
@@ -68,6 +70,9 @@ public:
 
     // ---- Status banner (Banner.cpp) ----
     void PaintBanner();
+    // A new status line shown at once, banner included, for steps that hold the loop
+    // (the banner timer cannot repaint it until they return).
+    void ShowStatus(const std::string& text) override;
 
     // ---- Discovery (Discovery.cpp, LinkDisplay.cpp) ----
     int DiscoverController();
@@ -79,20 +84,18 @@ public:
     static void OnModeReport(void* context, void* reserved, const uint8_t* report);
     void ShowLink();
 
-    // ---- Arrival and removal (DeviceArrival.cpp, WaitTimers.cpp) ----
+    // ---- The open controller (ControllerLink.cpp) ----
     void RegisterHandleNotification();
     void UnregisterHandleNotification();
+    void ForgetDevice() override;
+
+    // ---- Arrival and removal (DeviceArrival.cpp, WaitTimers.cpp) ----
     intptr_t OnDeviceChange(uintptr_t event, const platform::HandleNoticeRecord* data);
     void OnDeviceRemoval(const platform::HandleNoticeRecord* data);
     intptr_t OnDeviceRemoved();
-    void ForgetDevice() override;
     void OnDevicePoll();
     // One tick of EraseWaitTimer or DownloadWaitTimer.
     void OnWaitTick(uint32_t timerId);
-
-    // ---- The update procedure's messages (UpdatePage.cpp; the steps live in update/engine/) ----
-    intptr_t OnUpdateStep();
-    intptr_t OnUpdateFailed();
 
     // ---- Settings ----
     UpdateSettings settings;
@@ -133,8 +136,9 @@ private:
     void ReportFailure() override { PostToPage(WM_UPDATE_FAILED); }
     void StopRemovalNotices() override { UnregisterHandleNotification(); }
 
-    // Discovery pieces (Discovery.cpp).
+    // The controller's texts as while none is open (ControllerLink.cpp).
     void ResetControllerTexts();
+    // Discovery pieces (Discovery.cpp).
     bool StoreCollection(const char* devicePath);
     int QueryApplicationTexts(image::ControllerKind kind);
     int QueryLoaderTexts(image::ControllerKind kind, int loaderMajor, int loaderMinor);
