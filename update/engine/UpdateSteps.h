@@ -1,15 +1,14 @@
 #pragma once
 // The update procedure as plain functions over a CStepContext, grouped by the file that
-// defines them. The page calls the first of each group from its message handlers and
-// buttons; the others are the pieces they are made of. Results follow the page's rule:
-// 1 on success, 0 on failure (already told and logged).
-#include <span>
-#include <string>
+// defines them. The page's message handlers and buttons call RunNextStep, RetryOrFail,
+// ChooseImage, VerifyFirmware and EraseOnRequest, its initialisation and poll
+// ResetUpdateState and WriteNotYetUpdated; the rest are the pieces they are made of.
+// Results follow the page's rule: 1 on success, 0 on failure (already told and logged).
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Prompter.h"
 #include "update/engine/StepContext.h"
-#include "update/image/FirmwareRecord.h"
 #include "update/image/ImageInfo.h"
 
 namespace engine {
