@@ -2,8 +2,6 @@
 // controls, its defaults, posting to itself, and the context it hands the update steps.
 #include "update/page/UpdatePage.h"
 
-#include <cstring>
-
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
 #include "update/page/UpdatePageTemplate.h"
