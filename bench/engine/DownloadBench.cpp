@@ -19,6 +19,7 @@
 #include "simulator/Bus.h"
 #include "tools/image/ImageWriter.h"
 #include "update/image/ImageReader.h"
+#include "update/engine/UpdateSteps.h"
 #include "update/page/UpdatePage.h"
 
 namespace {
@@ -80,7 +81,7 @@ void BM_DownloadLargestBlockImage(benchmark::State& state) {
         CUpdatePage page;
         sheet.AddPage(&page);
         page.Create();
-        if (!image::ReadBlockImage(imagePath, *page.loadedImage, page.imageInfo, {}, {})) {
+        if (!image::ReadBlockImage(imagePath, *page.run.loadedImage, page.run.imageInfo, {}, {})) {
             state.SkipWithError("image not read");
             return;
         }
@@ -91,7 +92,7 @@ void BM_DownloadLargestBlockImage(benchmark::State& state) {
             const int64_t before = link.calls;
             const uint64_t linkStart = platform::Clock().NowMs();
             const Clock::time_point start = Clock::now();
-            benchmark::DoNotOptimize(page.DownloadBlockImage());
+            benchmark::DoNotOptimize(engine::DownloadBlockImage(page.Steps()));
             seconds += std::chrono::duration<double>(Clock::now() - start).count();
             linkSeconds += (platform::Clock().NowMs() - linkStart) / 1000.0;
             transfers += link.calls - before;

@@ -27,7 +27,7 @@ TEST_P(AutoRunQuestionTest, AskedAndTheAnswerDecides) {
     Start();
     backend.ScriptedPrompter().Script({c.answer});
 
-    EXPECT_EQ(page->LoadImage(), c.loaded);
+    EXPECT_EQ(engine::LoadImage(page->Steps()), c.loaded);
     ASSERT_FALSE(Prompts().empty());
     EXPECT_EQ(Prompts()[0].box.text, c.question);
     EXPECT_EQ(Prompts()[0].box.buttons, platform::BoxButtons::YesNo);

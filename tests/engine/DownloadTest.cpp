@@ -12,7 +12,8 @@ using DownloadTest = EngineTest;
 
 bool DownloadStepEnded(CUpdatePage& page) {
     ctlbridge::WaitForCallbacks();
-    return page.downloadDone || page.resultLog.find("[TervexUpdate] Download Image Fail\r\n") != std::string::npos;
+    return page.run.downloadDone ||
+           page.run.resultLog.find("[TervexUpdate] Download Image Fail\r\n") != std::string::npos;
 }
 
 TEST_F(DownloadTest, BadExtensionRecordStopsItsSectionOnlyAndTheChecksumCheckDecides) {
@@ -22,11 +23,11 @@ TEST_F(DownloadTest, BadExtensionRecordStopsItsSectionOnlyAndTheChecksumCheckDec
     PlaceImage("samples/sample-6210.621p", "chips.621p");  // sections of 4, 2, 1 and 1 records
     WriteSettings("TargetFirmware1=chips.621p\r\nRetryCnt=0\r\n");
     Start();
-    ASSERT_TRUE(backend.RunUntil([&] { return page->imageLoaded == 1; }, kRunLimitMs));
-    page->loadedImage->block.section2[0].checkByte ^= 0xFF;
+    ASSERT_TRUE(backend.RunUntil([&] { return page->run.imageLoaded == 1; }, kRunLimitMs));
+    page->run.loadedImage->block.section2[0].checkByte ^= 0xFF;
 
     ASSERT_TRUE(backend.RunUntil([&] { return DownloadStepEnded(*page); }, kRunLimitMs));
-    const std::string& log = page->resultLog;
+    const std::string& log = page->run.resultLog;
     EXPECT_NE(log.find("[TervexUpdate] Verify Block Fail!\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[TervexUpdate] Check binary CRC Fail!\r\n"), std::string::npos) << "section 2 is missing";
     // Sections 3 and 4 were still sent: the bar shows the last record of section 4.
@@ -42,7 +43,7 @@ TEST_F(DownloadTest, WithoutADeviceConsoleTheForcedReDetectionEndsEarly) {
     Start();
 
     ASSERT_TRUE(backend.RunUntil([&] { return DownloadStepEnded(*page); }, kRunLimitMs));
-    EXPECT_TRUE(page->downloadDone);
+    EXPECT_TRUE(page->run.downloadDone);
     EXPECT_EQ(page->deviceHandle, 0u);
     EXPECT_FALSE(page->Control(kLoadImageButton)->enabled);
     EXPECT_TRUE(page->TimerRunning(kDevicePollTimer));

@@ -21,6 +21,7 @@
 #include "platform/system/ProgramPath.h"
 #include "simulator/Bus.h"
 #include "tests/page/PageHarness.h"
+#include "update/engine/UpdateSteps.h"
 #include "update/page/UpdatePage.h"
 
 namespace enginetest {
@@ -103,7 +104,7 @@ protected:
             if (prompt.box.text == text) return true;
         return false;
     }
-    bool Logged(const std::string& line) const { return page->resultLog.find(line) != std::string::npos; }
+    bool Logged(const std::string& line) const { return page->run.resultLog.find(line) != std::string::npos; }
 
     std::string debug;
 };

@@ -34,11 +34,11 @@ TEST_P(FamilyUpdateTest, ControllerRunsTheImageAndNoBoxShows) {
                   "\r\nTargetVersion1=01_A0\r\nTargetCRC1=" + crc + "\r\n" + c.settings);
     Start();
 
-    EXPECT_EQ(RunToQuit(), 1) << page->resultLog;
-    EXPECT_TRUE(page->resultLog.ends_with(std::string("Check Model / Version / CRC\r\nModel: ") + c.model +
+    EXPECT_EQ(RunToQuit(), 1) << page->run.resultLog;
+    EXPECT_TRUE(page->run.resultLog.ends_with(std::string("Check Model / Version / CRC\r\nModel: ") + c.model +
                                           " Pass\r\nFW Version: 01_A0 Pass\r\nCRC: " + logged +
                                           " Pass\r\n[TervexUpdate] FW Update Finish\r\nTervexAutoUpdate Result: PASS!"))
-        << page->resultLog;
+        << page->run.resultLog;
     EXPECT_FALSE(Logged("Wait Retry")) << "the first attempt succeeds";
     for (const auto& prompt : Prompts()) ADD_FAILURE() << "box under AutoRun: " << prompt.box.text;
     EXPECT_EQ(Status("model"), c.model);
@@ -87,8 +87,9 @@ TEST_P(AlreadyOnTargetTest, PassWithoutAnUpdateAndTheDacResetByFamily) {
     Start();
 
     EXPECT_EQ(RunToQuit(), 1);
-    EXPECT_EQ(page->resultLog, std::string(c.dacReset ? "[TervexUpdate] Reset DAC OK!\r\n" : "") + "Model: " + c.model +
-                                   ", Version: 01_A0, CRC: 0X1234 already download!\r\nTervexAutoUpdate Result: PASS!");
+    EXPECT_EQ(page->run.resultLog,
+              std::string(c.dacReset ? "[TervexUpdate] Reset DAC OK!\r\n" : "") + "Model: " + c.model +
+                  ", Version: 01_A0, CRC: 0X1234 already download!\r\nTervexAutoUpdate Result: PASS!");
     EXPECT_EQ(Status("dac"), c.dacReset ? "calibrated" : "not calibrated");
     EXPECT_EQ(Status("records"), "0");
     EXPECT_TRUE(Prompts().empty());

@@ -23,27 +23,27 @@ TEST_F(ImageSelectionTest, ChosenFileFamilyByExtensionInAnyCase) {
     backend.ScriptedPrompter().Script({platform::IDOK, folder + "/PANEL.TVXP"});
     backend.ScriptedPrompter().Script({platform::IDOK, folder + "/panel.tvx"});
 
-    EXPECT_EQ(page->LoadImage(), 1);
+    EXPECT_EQ(engine::LoadImage(page->Steps()), 1);
     EXPECT_EQ(page->ControlText(kImageNameText), "panel.tvxp");
     EXPECT_EQ(page->controllerKind, 4);
     const platform::OpenFileRequest& dialog = Prompts()[0].file;
     EXPECT_EQ(dialog.filter, "TVC3500 Firmware Image|*.35p|*.*|*.*||");  // the controller's family
 
     // With a path and a target image the next load takes them again; the button asks anew.
-    page->resultLog.clear();
-    page->OnLoadImageClicked();
-    EXPECT_EQ(page->imageLoaded, 1);  // from the first load: a refused one leaves it
-    EXPECT_EQ(page->resultLog, folder + "/panel.tvx\r\n[TervexUpdate] Unknown image format\r\n");
+    page->run.resultLog.clear();
+    engine::ChooseImage(page->Steps());
+    EXPECT_EQ(page->run.imageLoaded, 1);  // from the first load: a refused one leaves it
+    EXPECT_EQ(page->run.resultLog, folder + "/panel.tvx\r\n[TervexUpdate] Unknown image format\r\n");
 }
 
 TEST_F(ImageSelectionTest, CancelledDialogKeepsThePathAndLogsIt) {
     bus.AddController(OlderR3503());
     WriteSettings("AutoRun=0\r\nCheckModel=0\r\n");
     Start();
-    page->imagePath = "kept.35p";
-    page->OnLoadImageClicked();
-    EXPECT_EQ(page->imagePath, "kept.35p");
-    EXPECT_EQ(page->resultLog, "[TervexUpdate] Load image cancel\r\n");
+    page->run.imagePath = "kept.35p";
+    engine::ChooseImage(page->Steps());
+    EXPECT_EQ(page->run.imagePath, "kept.35p");
+    EXPECT_EQ(page->run.resultLog, "[TervexUpdate] Load image cancel\r\n");
 }
 
 TEST_F(ImageSelectionTest, PreloadChoiceIsWrittenBackAfterTheSettingsAreReadAgain) {
@@ -55,7 +55,7 @@ TEST_F(ImageSelectionTest, PreloadChoiceIsWrittenBackAfterTheSettingsAreReadAgai
     page->settings.calTolerance1 = 1;
     backend.ScriptedPrompter().Script({platform::IDOK, folder + "/" + kPresetImage});
 
-    page->LoadImage();
+    engine::LoadImage(page->Steps());
     EXPECT_EQ(page->settings.calTolerance1, 500);  // read again, then kept within 40..500
     CIniFile ini(folder + "/TervexUpdate.ini");
     EXPECT_EQ(ini.ReadString("FW_UPDATE_PARAM", "PreLoadImageName"), folder + "/" + kPresetImage);
@@ -70,9 +70,9 @@ TEST_F(ImageSelectionTest, AutomaticRunPreloadingNoNameUpdatesWithTheEntrysImage
     WriteSettings("PreLoadImage=1\r\nPreLoadImageName=\r\n");
     Start();
 
-    EXPECT_EQ(RunToQuit(), 1) << page->resultLog;
+    EXPECT_EQ(RunToQuit(), 1) << page->run.resultLog;
     EXPECT_EQ(Status("version"), "03_T1");
-    EXPECT_FALSE(Logged("Wait Retry")) << page->resultLog;
+    EXPECT_FALSE(Logged("Wait Retry")) << page->run.resultLog;
 }
 
 struct AcceptCase {
@@ -98,10 +98,10 @@ TEST_P(AcceptanceTest, QuestionsAndRefusals) {
     PlacePresetImage();  // family ZOVA3500 SERIES, model 3503, version 03T1
     WriteSettings(std::string("AutoRun=0\r\nAutoExit=0\r\nCheckModel=0\r\n") + c.settings);
     Start();
-    page->imagePath = folder + "/" + kPresetImage;
+    page->run.imagePath = folder + "/" + kPresetImage;
     for (int answer : c.answers) backend.ScriptedPrompter().Script({answer});
 
-    EXPECT_EQ(page->LoadImage(), c.loaded);
+    EXPECT_EQ(engine::LoadImage(page->Steps()), c.loaded);
     const std::string lastBox = Prompts().empty() ? "" : Prompts().back().box.text;
     EXPECT_EQ(lastBox, c.question);
 }

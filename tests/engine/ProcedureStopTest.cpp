@@ -22,19 +22,19 @@ protected:
         backend.RunFor(kWatchMs);
         ctlbridge::WaitForCallbacks();
         EXPECT_FALSE(platform::PendingQuit().has_value());
-        EXPECT_TRUE(page->resultLog.ends_with(lastLines)) << page->resultLog;
+        EXPECT_TRUE(page->run.resultLog.ends_with(lastLines)) << page->run.resultLog;
         EXPECT_FALSE(Logged("Wait Retry"));
         EXPECT_FALSE(Logged("TervexAutoUpdate Result:"));
         // A result file written before the stop, if any, holds no result and no Pass.
         EXPECT_EQ(ResultFile().find(" Pass\r\n"), std::string::npos) << ResultFile();
         EXPECT_EQ(ResultFile().find("Result:"), std::string::npos) << ResultFile();
-        EXPECT_EQ(page->loopCount, 0);
+        EXPECT_EQ(page->run.loopCount, 0);
     }
 };
 
 TEST_F(ProcedureStopTest, ControllerReportingItsBootLoaderThatCannotBeReset) {
     Start();
-    ASSERT_TRUE(backend.RunUntil([&] { return page->downloadDone == 1; }, kRunLimitMs));
+    ASSERT_TRUE(backend.RunUntil([&] { return page->run.downloadDone == 1; }, kRunLimitMs));
     bool left = false;
     ASSERT_TRUE(backend.RunUntil(
         [&] {
@@ -50,7 +50,7 @@ TEST_F(ProcedureStopTest, ControllerReportingItsBootLoaderThatCannotBeReset) {
     Fault("DevMCUReset", 1);
 
     ExpectStoppedAfter("[TervexUpdate] Reset Controller.\r\n[TervexUpdate] MCU Reset Fail!\r\n");
-    EXPECT_EQ(page->updateDone, 0);
+    EXPECT_EQ(page->run.updateDone, 0);
     EXPECT_EQ(Status("status", sim::Control::UpdateRecord), "failed");
     EXPECT_TRUE(Prompts().empty()) << "AutoRetry silences the box";
 }

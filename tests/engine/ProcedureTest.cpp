@@ -26,7 +26,7 @@ TEST_F(ProcedureTest, BlockImageUpdateEndsVerifiedWithExitCodeOne) {
     Start();
 
     EXPECT_EQ(RunToQuit(), 1);
-    EXPECT_EQ(page->resultLog,
+    EXPECT_EQ(page->run.resultLog,
               kLoadLines + kPresetImage + "\r\n" +
                   "[TervexUpdate] TVC3500\r\n" +
                   kEraseToReset +
@@ -37,7 +37,7 @@ TEST_F(ProcedureTest, BlockImageUpdateEndsVerifiedWithExitCodeOne) {
                   "CRC: 0X85A0 Pass\r\n"
                   "[TervexUpdate] FW Update Finish\r\n"
                   "TervexAutoUpdate Result: PASS!");
-    EXPECT_EQ(ResultFile(), "Model: R3503-66, FW Version: 03_T1, CRC: 0X85A0 Pass\r\n" + page->resultLog);
+    EXPECT_EQ(ResultFile(), "Model: R3503-66, FW Version: 03_T1, CRC: 0X85A0 Pass\r\n" + page->run.resultLog);
     EXPECT_TRUE(Prompts().empty());
 
     EXPECT_EQ(Status("version"), "03_T1");
@@ -55,7 +55,7 @@ TEST_F(ProcedureTest, DirectoryImageUpdateEndsVerifiedWithExitCodeOne) {
     Start();
 
     EXPECT_EQ(RunToQuit(), 1);
-    EXPECT_EQ(page->resultLog,
+    EXPECT_EQ(page->run.resultLog,
               kLoadLines +
                   "panel.34p\r\n"
                   "[TervexUpdate] TVC3400\r\n"
@@ -97,13 +97,13 @@ TEST_P(AlreadyDownloadedTest, TargetInPlaceEndsWithPassAndExitCodeOne) {
         "TervexAutoUpdate Result: PASS!";
     if (!c.updates) {
         EXPECT_EQ(RunToQuit(), 1);
-        EXPECT_EQ(page->resultLog, passLines);
+        EXPECT_EQ(page->run.resultLog, passLines);
         EXPECT_EQ(ResultFile(), "Model: R3503-66, FW Version: 03_T1, CRC: 0X85A0 Pass\r\n" + passLines);
         EXPECT_EQ(Status("records"), "0");
     } else {
         // A loop never quits: run it until the first cycle has finished its update.
-        backend.RunUntil([&] { return page->loopCount == 1; }, kRunLimitMs);
-        EXPECT_EQ(page->resultLog.rfind(passLines + "[TervexUpdate] Load Image.\r\n", 0), 0u);
+        backend.RunUntil([&] { return page->run.loopCount == 1; }, kRunLimitMs);
+        EXPECT_EQ(page->run.resultLog.rfind(passLines + "[TervexUpdate] Load Image.\r\n", 0), 0u);
         EXPECT_TRUE(Logged("[TervexUpdate] Erase device success\r\n"));
         EXPECT_EQ(page->ControlText(kLoopCountText), "1");
     }
@@ -130,8 +130,8 @@ TEST_F(ProcedureTest, WrongIdentityAfterTheUpdateEndsWithZeroAfterItsBoxAndAFail
     EXPECT_EQ(Prompts().back().box.icon, platform::BoxIcon::Error);
     EXPECT_EQ(page->ControlText(kStatusText), message);
     const std::string failEnd = message + "\r\nTervexAutoUpdate Result: FAIL!";
-    EXPECT_TRUE(page->resultLog.ends_with(failEnd));
-    EXPECT_EQ(ResultFile(), "Model: R3503-66, FW Version: 03_T2, CRC: 0X85A0 Fail\r\n" + page->resultLog);
+    EXPECT_TRUE(page->run.resultLog.ends_with(failEnd));
+    EXPECT_EQ(ResultFile(), "Model: R3503-66, FW Version: 03_T2, CRC: 0X85A0 Fail\r\n" + page->run.resultLog);
 }
 
 TEST_F(ProcedureTest, StepWithoutAControllerDoesNothing) {
@@ -139,7 +139,7 @@ TEST_F(ProcedureTest, StepWithoutAControllerDoesNothing) {
     Start();
     backend.Drain();
     EXPECT_EQ(page->deviceHandle, 0u);
-    EXPECT_TRUE(page->resultLog.empty());
+    EXPECT_TRUE(page->run.resultLog.empty());
     EXPECT_FALSE(platform::PendingQuit().has_value());
 }
 

@@ -66,7 +66,7 @@ TEST_F(ProgressTextTest, EraseBarAndDownloadPercentOfABlockImage) {
     WriteSettings("TargetFirmware1=chips.621p\r\nRun8840HWCal=0\r\n");
     WatchProgress();
     Start();
-    backend.RunUntil([&] { return page->downloadDone == 1; }, kRunLimitMs);
+    backend.RunUntil([&] { return page->run.downloadDone == 1; }, kRunLimitMs);
 
     ASSERT_GE(erase.size(), 6u);
     const std::vector<Seen> steps = {erase.begin(), erase.begin() + 5};
@@ -92,7 +92,7 @@ TEST_F(ProgressTextTest, DownloadPercentOfADirectoryImage) {
     WriteSettings("TargetFirmware1=panel.34p\r\n");
     WatchProgress();
     Start();
-    backend.RunUntil([&] { return page->downloadDone == 1; }, kRunLimitMs);
+    backend.RunUntil([&] { return page->run.downloadDone == 1; }, kRunLimitMs);
 
     std::vector<Seen> expected;
     std::string text = Percent(0);

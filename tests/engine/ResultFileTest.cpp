@@ -24,8 +24,8 @@ TEST_F(ResultFileTest, SummarySaysPassOnlyUnattendedWithTheTargetReported) {
         page = std::make_unique<CUpdatePage>();
         sheet.AddPage(page.get());
         page->Create();
-        page->resultLog = "log";
-        page->WriteResultFile();
+        page->run.resultLog = "log";
+        engine::WriteResultFile(page->Steps());
         EXPECT_EQ(ResultFile(), c.summary + std::string("log"));
         page.reset();
     }

@@ -36,7 +36,7 @@ TEST_P(StepFaultTest, OneFailureIsRetriedAndTheUpdateStillSucceeds) {
     Start();
 
     EXPECT_EQ(RunToQuit(), 1);
-    const std::string& log = page->resultLog;
+    const std::string& log = page->run.resultLog;
     const size_t failure = log.find(GetParam().logLine);
     ASSERT_NE(failure, std::string::npos) << log;
     EXPECT_NE(log.find("[TervexUpdate] Update Error, Wait Retry!\r\n\r\n[TervexUpdate] Load Image.\r\n", failure),
@@ -52,7 +52,7 @@ TEST_P(StepFaultTest, SecondFailureIsFinal) {
     Start();
 
     EXPECT_EQ(RunToQuit(), 0);
-    const std::string& log = page->resultLog;
+    const std::string& log = page->run.resultLog;
     const size_t first = log.find(GetParam().logLine);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find(GetParam().logLine, first + 1), std::string::npos);
@@ -129,8 +129,8 @@ protected:
 
     size_t FailureCount() const {
         size_t count = 0;
-        for (size_t at = page->resultLog.find(GetParam().failureLine); at != std::string::npos;
-             at = page->resultLog.find(GetParam().failureLine, at + 1))
+        for (size_t at = page->run.resultLog.find(GetParam().failureLine); at != std::string::npos;
+             at = page->run.resultLog.find(GetParam().failureLine, at + 1))
             ++count;
         return count;
     }
@@ -141,8 +141,8 @@ TEST_P(ResetFaultTest, OneFailureIsResetAgainOnTheRetryAndPasses) {
     Fault(c.operation, 1);
     Start();
 
-    EXPECT_EQ(RunToQuit(), 1) << page->resultLog;
-    const std::string& log = page->resultLog;
+    EXPECT_EQ(RunToQuit(), 1) << page->run.resultLog;
+    const std::string& log = page->run.resultLog;
     EXPECT_EQ(FailureCount(), 1u) << log;
     EXPECT_NE(log.find("[TervexUpdate] Firmware Update Error!\r\n"
                        "[TervexUpdate] Update Error, Wait Retry!\r\n\r\n"
@@ -151,7 +151,7 @@ TEST_P(ResetFaultTest, OneFailureIsResetAgainOnTheRetryAndPasses) {
               std::string::npos)
         << log;
     EXPECT_FALSE(Logged("already download")) << log;
-    EXPECT_EQ(page->resetPending, 0) << "a later step would reset the controller again";
+    EXPECT_EQ(page->run.resetPending, 0) << "a later step would reset the controller again";
     EXPECT_TRUE(log.ends_with("[TervexUpdate] FW Update Finish\r\nTervexAutoUpdate Result: PASS!")) << log;
     EXPECT_TRUE(ResultFile().find(" Pass\r\n") != std::string::npos);
     EXPECT_EQ(Status(c.effectKey), c.effect);
@@ -170,10 +170,11 @@ TEST_P(ResetFaultTest, AFailureOnEveryAttemptIsFinal) {
     Fault(c.operation, 2);
     Start();
 
-    EXPECT_EQ(RunToQuit(), 0) << page->resultLog;
-    EXPECT_EQ(FailureCount(), 2u) << page->resultLog;
-    EXPECT_TRUE(page->resultLog.ends_with("[TervexUpdate] Firmware Update Error!\r\nTervexAutoUpdate Result: FAIL!"))
-        << page->resultLog;
+    EXPECT_EQ(RunToQuit(), 0) << page->run.resultLog;
+    EXPECT_EQ(FailureCount(), 2u) << page->run.resultLog;
+    EXPECT_TRUE(
+        page->run.resultLog.ends_with("[TervexUpdate] Firmware Update Error!\r\nTervexAutoUpdate Result: FAIL!"))
+        << page->run.resultLog;
     EXPECT_NE(ResultFile().find(" Fail\r\n"), std::string::npos);
     EXPECT_EQ(Status("reportmode"), "1");
     if (c.family == 3500) {
@@ -195,7 +196,7 @@ TEST_F(RetryTest, WithoutAutoRetryTheFirstFailureIsFinalAndTold) {
     EXPECT_EQ(RunToQuit(), 0);
     EXPECT_TRUE(Prompted("Query Loader Ready Fail!\r\nPlease try again."));
     EXPECT_FALSE(Logged("Wait Retry"));
-    EXPECT_TRUE(page->resultLog.ends_with("TervexAutoUpdate Result: FAIL!"));
+    EXPECT_TRUE(page->run.resultLog.ends_with("TervexAutoUpdate Result: FAIL!"));
 }
 
 TEST_F(RetryTest, EraseWaitTimesOutThenTheRetryWaitTimesOutToo) {
@@ -205,7 +206,7 @@ TEST_F(RetryTest, EraseWaitTimesOutThenTheRetryWaitTimesOutToo) {
     Start();
 
     EXPECT_EQ(RunToQuit(), 0);
-    EXPECT_EQ(page->resultLog.substr(page->resultLog.find("[TervexUpdate] Erase device success\r\n")),
+    EXPECT_EQ(page->run.resultLog.substr(page->run.resultLog.find("[TervexUpdate] Erase device success\r\n")),
               "[TervexUpdate] Erase device success\r\n"
               "[TervexUpdate] Wait Erase PnP timeout!\r\nPlease try again.\r\n"
               "[TervexUpdate] Update Error, Wait Retry!\r\n\r\n"
@@ -223,7 +224,7 @@ TEST_F(RetryTest, DownloadWaitTimesOutWhenTheNewFirmwareNeverComesBack) {
     ASSERT_TRUE(backend.RunUntil(
         [&] {
             ctlbridge::WaitForCallbacks();
-            return page->eraseDone && page->deviceHandle;
+            return page->run.eraseDone && page->deviceHandle;
         },
         kRunLimitMs));
     Control(sim::Control::ReturnFault, {0, 0, 0});
@@ -240,7 +241,7 @@ TEST_F(RetryTest, LoopTestRestartsAfterEveryCycleWithoutCountingDown) {
     WriteSettings("LoopTest=1\r\nRetryCnt=1\r\n");
     Start();
 
-    ASSERT_TRUE(backend.RunUntil([&] { return page->loopCount == 2; }, kRunLimitMs));
+    ASSERT_TRUE(backend.RunUntil([&] { return page->run.loopCount == 2; }, kRunLimitMs));
     EXPECT_EQ(page->settings.retryCnt, 1);
     EXPECT_FALSE(platform::PendingQuit().has_value());
     EXPECT_TRUE(Logged("Wait Retry"));
@@ -253,8 +254,8 @@ TEST_F(RetryTest, LoopTestWithoutRetriesEndsAfterItsFirstCycle) {
     Start();
 
     EXPECT_EQ(RunToQuit(), 0);
-    EXPECT_EQ(page->loopCount, 1);
-    EXPECT_TRUE(page->resultLog.ends_with("TervexAutoUpdate Result: PASS!TervexAutoUpdate Result: FAIL!"));
+    EXPECT_EQ(page->run.loopCount, 1);
+    EXPECT_TRUE(page->run.resultLog.ends_with("TervexAutoUpdate Result: PASS!TervexAutoUpdate Result: FAIL!"));
 }
 
 }  // namespace

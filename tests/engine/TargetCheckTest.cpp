@@ -30,7 +30,7 @@ TEST_P(TargetMismatchTest, EndsWithZeroAndAFailSummary) {
     EXPECT_EQ(Status("model") + " " + Status("version") + " " + Status("crc"), c.reported);
     EXPECT_EQ(Status("verified"), "yes") << "the download itself verified";
     const std::string message = "Model: R3503-66, Version: 03_T1 is different with Target Firmware!";
-    EXPECT_TRUE(page->resultLog.ends_with(message + "\r\nTervexAutoUpdate Result: FAIL!")) << page->resultLog;
+    EXPECT_TRUE(page->run.resultLog.ends_with(message + "\r\nTervexAutoUpdate Result: FAIL!")) << page->run.resultLog;
     EXPECT_FALSE(Logged("Check Model / Version / CRC"));
     ASSERT_EQ(Prompts().size(), 1u);
     EXPECT_EQ(Prompts()[0].box.text, message);

@@ -61,7 +61,7 @@ TEST_F(UnattendedRunTest, AControllerBackAfterAFinishedUpdateIsNotUpdatedAgain) 
     Control(sim::Control::Plug, {0});
     backend.RunFor(10000);
     EXPECT_NE(page->deviceHandle, 0u);
-    EXPECT_EQ(Count(page->resultLog, "[TervexUpdate] Load Image.\r\n"), 1);
+    EXPECT_EQ(Count(page->run.resultLog, "[TervexUpdate] Load Image.\r\n"), 1);
 }
 
 // An end at which the page would stay open for a person.
@@ -107,7 +107,7 @@ TEST_P(RestTest, StaysOpenOnScreenAndEndsTheToolOffScreen) {
         case Arrange::FirmwareResetFails: Fault("DevResetFirmware", -1); break;
         case Arrange::LoaderResetFails:
             // As a Go! finds a download whose controller came back in its boot loader.
-            page->imageLoaded = page->eraseDone = page->downloadDone = 1;
+            page->run.imageLoaded = page->run.eraseDone = page->run.downloadDone = 1;
             page->controllerKind = 3;
             Fault("DevMCUReset");
             page->PostToPage(WM_UPDATE_STEP);
@@ -143,7 +143,7 @@ TEST_F(UnattendedRunTest, ResultFileNeverKeepsAnEarlierPass) {
     EXPECT_EQ(page->deviceHandle, 0u);
     EXPECT_EQ(ResultFile(), std::string(kFailSummary) + "[TervexUpdate] Not yet updated.\r\n");
     backend.At(2000, [&] { Control(sim::Control::Plug, {0}); });
-    ASSERT_TRUE(backend.RunUntil([&] { return page->imageLoaded == 1; }, kRunLimitMs));
+    ASSERT_TRUE(backend.RunUntil([&] { return page->run.imageLoaded == 1; }, kRunLimitMs));
     EXPECT_TRUE(ResultFile().starts_with(kFailSummary));
     EXPECT_EQ(page->ClosingExitCode(), 0);
 
@@ -157,8 +157,8 @@ TEST_F(UnattendedRunTest, OffScreenABadDirectoryRecordIsToldAndTheRunGoesOn) {
     backend.SetSomeoneCanAnswer(false);
     PlaceDirectoryTarget();
     Start();
-    ASSERT_TRUE(backend.RunUntil([&] { return page->imageLoaded == 1; }, kRunLimitMs));
-    page->loadedImage->directory.mainRecords[0].checkByte ^= 0xFF;
+    ASSERT_TRUE(backend.RunUntil([&] { return page->run.imageLoaded == 1; }, kRunLimitMs));
+    page->run.loadedImage->directory.mainRecords[0].checkByte ^= 0xFF;
 
     EXPECT_EQ(RunToQuit(), 1);  // the retry reads the image again
     EXPECT_NE(debug.find("Message box \"Error!\": Verify Block Fail!\r\n"
@@ -172,7 +172,7 @@ TEST_F(UnattendedRunTest, DuringTheDownloadThePageShowsTheDownloadAndAfterItsEnd
     PlacePresetImage();
     Start();
     // Checked right after the download step, before any timer could repaint.
-    ASSERT_TRUE(backend.RunUntil([&] { return page->downloadDone == 1; }, kRunLimitMs));
+    ASSERT_TRUE(backend.RunUntil([&] { return page->run.downloadDone == 1; }, kRunLimitMs));
 
     const auto* banner = backend.LastPresented(*page, kBanner);
     ASSERT_NE(banner, nullptr);

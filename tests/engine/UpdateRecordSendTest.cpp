@@ -19,7 +19,7 @@ TEST_F(UpdateRecordSendTest, SentAtTheEraseAndAgainWithTheNewCodesAtTheEnd) {
     WriteSettings("TargetFirmware1=new.35p\r\nTargetModel1=P3500-0A1C\r\n"
                   "TargetVersion1=12AC-NEW\r\nTargetCRC1=0x1234\r\n");
     Start();
-    ASSERT_EQ(RunToQuit(), 1) << page->resultLog;
+    ASSERT_EQ(RunToQuit(), 1) << page->run.resultLog;
     ASSERT_EQ(Status("updaterecords"), "2");
 
     struct Field {

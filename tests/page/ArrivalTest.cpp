@@ -56,12 +56,12 @@ TEST_F(ArrivalTest, NoProbeWhileAnEraseOrDownloadRuns) {
     bus.AddController({});
     WriteSettings("AutoRun=0\r\nSupportPnP=0\r\n");
     Start();
-    page->busy = 1;
+    page->run.busy = 1;
     Control(sim::Control::Unplug, {0});
     backend.RunFor(6000);
     EXPECT_NE(page->deviceHandle, 0u);
 
-    page->busy = 0;
+    page->run.busy = 0;
     EXPECT_TRUE(RunUntil([&] { return page->deviceHandle == 0; }, 3000));
 }
 
@@ -109,8 +109,8 @@ TEST_F(ArrivalTest, ControllerBackAfterTheDownloadContinuesTheProcedure) {
     bus.AddController({});
     WriteSettings("AutoRun=0\r\n");
     Start();
-    page->downloadDone = 1;
-    page->waitSeconds = 0;
+    page->run.downloadDone = 1;
+    page->run.waitSeconds = 0;
     page->StartTimer(kDownloadWaitTimer, kWaitTickMs);
 
     Control(sim::Control::Unplug, {0});
@@ -124,7 +124,7 @@ TEST_F(ArrivalTest, ControllerBackAfterTheDownloadContinuesTheProcedure) {
     EXPECT_NE(page->deviceHandle, 0u);
     EXPECT_FALSE(page->TimerRunning(kDownloadWaitTimer));
     EXPECT_EQ(page->Received(WM_UPDATE_STEP), 1);
-    EXPECT_EQ(page->Control(kWaitProgress)->position, page->waitSeconds);
+    EXPECT_EQ(page->Control(kWaitProgress)->position, page->run.waitSeconds);
 }
 
 struct WaitCase {
@@ -140,13 +140,13 @@ TEST_P(WaitTest, CountsToSixtyAndTimesOutOnTheNextTick) {
     bus.AddController({});
     WriteSettings(std::string("AutoRun=0\r\nAutoRetry=") + (c.autoRetry ? "1" : "0") + "\r\n");
     Start();
-    const std::string logBefore = page->resultLog;
-    page->waitSeconds = 0;
+    const std::string logBefore = page->run.resultLog;
+    page->run.waitSeconds = 0;
     const uint64_t startedAt = backend.VirtualClock().NowMs();
     page->StartTimer(c.timer, kWaitTickMs);
 
     backend.RunFor(60 * 1000);
-    EXPECT_EQ(page->waitSeconds, 60);
+    EXPECT_EQ(page->run.waitSeconds, 60);
     EXPECT_EQ(page->Control(kWaitProgress)->position, 60);
     EXPECT_EQ(Text(kStatusText), "Wait device response: 60 secs");
     EXPECT_TRUE(page->TimerRunning(c.timer));
@@ -156,7 +156,7 @@ TEST_P(WaitTest, CountsToSixtyAndTimesOutOnTheNextTick) {
     backend.RunFor(1000);
     EXPECT_FALSE(page->TimerRunning(c.timer));
     EXPECT_EQ(page->Received(WM_UPDATE_FAILED), 1);
-    EXPECT_EQ(page->resultLog, logBefore + "[TervexUpdate] " + c.text + "\r\n");
+    EXPECT_EQ(page->run.resultLog, logBefore + "[TervexUpdate] " + c.text + "\r\n");
     if (c.autoRetry) {
         EXPECT_TRUE(Prompts().empty());
     } else {

@@ -193,7 +193,7 @@ TEST_P(DiscoveryFailureTest, LeavesNoControllerAndUnknownTexts) {
     EXPECT_EQ(Text(kLoaderMajorText), "-");
     EXPECT_EQ(Text(kLoaderMinorText), "-");
     EXPECT_FALSE(Enabled(kGoButton));
-    EXPECT_EQ(page->resultLog, c.resultLog);
+    EXPECT_EQ(page->run.resultLog, c.resultLog);
     if (c.box) {
         ASSERT_EQ(Prompts().size(), 1u);
         EXPECT_EQ(Prompts()[0].box.text, c.box);
@@ -226,7 +226,7 @@ TEST_F(DiscoveryTest, LoaderAfterTheDownloadIsNotAccepted) {
     Start();
     ASSERT_NE(page->deviceHandle, 0u);
 
-    page->downloadDone = 1;
+    page->run.downloadDone = 1;
     EXPECT_EQ(page->DiscoverController(), 0);
     EXPECT_EQ(page->deviceHandle, 0u);
     EXPECT_EQ(page->texts.statusLine, "Device still in Loader mode!\r\n");

@@ -18,7 +18,7 @@ TEST_F(InitialisationTest, PresetsStartTheUpdateOfThePresetImageWithTheControlle
 
     EXPECT_NE(page->deviceHandle, 0u);
     EXPECT_EQ(page->targetIndex, 0);
-    EXPECT_EQ(page->imagePath, folder + "/" + kPresetImage);
+    EXPECT_EQ(page->run.imagePath, folder + "/" + kPresetImage);
     EXPECT_EQ(page->Received(WM_UPDATE_STEP), 1);
     EXPECT_TRUE(page->TimerRunning(kDevicePollTimer));
     EXPECT_TRUE(page->TimerRunning(kBannerTimer));
@@ -42,7 +42,7 @@ TEST_F(InitialisationTest, SettingsFileOverridesThePresets) {
     Start();
 
     EXPECT_EQ(page->Received(WM_UPDATE_STEP), 0);
-    EXPECT_TRUE(page->imagePath.empty());
+    EXPECT_TRUE(page->run.imagePath.empty());
     EXPECT_EQ(page->Target().targetFirmware, "other.35p");
     EXPECT_TRUE(sheet.TopMost());
     EXPECT_NE(page->iniFile, nullptr);
@@ -55,7 +55,7 @@ TEST_F(InitialisationTest, PreloadedImageIsTheOneTheFirstStepUses) {
 
     // The step was posted before the name was taken, and still finds it.
     EXPECT_EQ(page->Received(WM_UPDATE_STEP), 1);
-    EXPECT_EQ(page->imagePath, "/line/images/custom.35p");
+    EXPECT_EQ(page->run.imagePath, "/line/images/custom.35p");
     EXPECT_EQ(page->Target().targetFirmware, "/line/images/custom.35p");
     EXPECT_EQ(Text(kImageNameText), "custom.35p");
     EXPECT_FALSE(Enabled(kLoadImageButton));
@@ -69,7 +69,7 @@ TEST_F(InitialisationTest, PreloadWithoutANameSaysSoAndKeepsTheEntrysImage) {
     Start();
 
     EXPECT_TRUE(Logged("[TervexUpdate] PreLoadImage Fail.\r\n"));
-    EXPECT_EQ(page->imagePath, folder + "/" + kPresetImage);
+    EXPECT_EQ(page->run.imagePath, folder + "/" + kPresetImage);
     EXPECT_EQ(page->Target().targetFirmware, kPresetImage);
 }
 

@@ -8,10 +8,7 @@
 #include "platform/system/Process.h"
 #include "platform/system/ProgramPath.h"
 #include "update/engine/DeviceConsole.h"
-#include "update/page/PageText.h"
-#include "update/page/UpdatePage.h"
-
-using namespace update_page;
+#include "update/engine/UpdateSteps.h"
 
 namespace engine {
 
@@ -39,27 +36,27 @@ void RunDeviceConsole(const std::string& program, std::string_view arguments) {
     }
 }
 
-}  // namespace engine
-
-bool CUpdatePage::RedetectDevice() {
-    StopTimer(kDevicePollTimer);
-    UnregisterHandleNotification();
-    if (deviceHandle) {
-        device::CloseHIDDevice(deviceHandle);
-        deviceHandle = 0;
+bool RedetectDevice(const CStepContext& step) {
+    step.page.StopStepTimer(IStepPage::Timer::DevicePoll);
+    step.page.StopRemovalNotices();
+    if (step.deviceHandle) {
+        device::CloseHIDDevice(step.deviceHandle);
+        step.deviceHandle = 0;
     }
     platform::IClock& clock = platform::Clock();
     clock.SleepMs(1000);
 
-    const std::string console = platform::BesideProgram(engine::kDeviceConsoleName);
+    const std::string console = platform::BesideProgram(kDeviceConsoleName);
     std::error_code error;
     const bool present = std::filesystem::exists(console, error);
     if (present) {
-        engine::RunDeviceConsole(console, engine::DeviceConsoleRemoveArguments(deviceRecord.devicePath));
+        RunDeviceConsole(console, DeviceConsoleRemoveArguments(step.deviceRecord.devicePath));
         clock.SleepMs(1000);
-        engine::RunDeviceConsole(console, "rescan ");
+        RunDeviceConsole(console, "rescan ");
     }
     clock.SleepMs(1000);
-    StartTimer(kDevicePollTimer, kDevicePollMs);
+    step.page.StartStepTimer(IStepPage::Timer::DevicePoll);
     return present;
 }
+
+}  // namespace engine

@@ -2,43 +2,45 @@
 #include "device/CtlBridge.h"
 #include "platform/Prompter.h"
 #include "update/engine/StepText.h"
-#include "update/page/UpdatePage.h"
+#include "update/engine/UpdateSteps.h"
 
-using namespace update_page;
+namespace engine {
 
 namespace {
 
 constexpr size_t kVerifiedByte = 14;
 
-bool ConfirmErase(CUpdatePage& page, const char* question) {
-    return platform::MessageBox(&page, question, "Information!", platform::BoxIcon::Warning,
+bool ConfirmErase(const CStepContext& step, const char* question) {
+    return platform::MessageBox(step.page.BoxOwner(), question, "Information!", platform::BoxIcon::Warning,
                                 platform::BoxButtons::YesNo) == platform::IDYES;
 }
 
 }  // namespace
 
-void CUpdatePage::OnVerifyClicked() {
+int32_t VerifyFirmware(const CStepContext& step) {
     uint8_t status[device::kFirmwareStatusSize] = {};
-    device::DevQueryFirmwareStatus(deviceHandle, status, sizeof status);
+    device::DevQueryFirmwareStatus(step.deviceHandle, status, sizeof status);
     if (status[kVerifiedByte] == 1) {
-        platform::MessageBox(this, "Firmware Verify OK!", "Information!", platform::BoxIcon::Information);
-        verifyState = 1;
-    } else {
-        platform::MessageBox(this, "Firmware Verify Fail!", "Error!", platform::BoxIcon::Warning);
-        verifyState = -1;
+        platform::MessageBox(step.page.BoxOwner(), "Firmware Verify OK!", "Information!",
+                             platform::BoxIcon::Information);
+        return 1;
     }
+    platform::MessageBox(step.page.BoxOwner(), "Firmware Verify Fail!", "Error!", platform::BoxIcon::Warning);
+    return -1;
 }
 
-void CUpdatePage::OnEraseClicked() {
-    if (ConfirmErase(*this, "Do you want to ERASE Firmware !?") &&
-        ConfirmErase(*this, "Do you REALLY want to ERASE Firmware !?")) {
-        const char* outcome = EraseThroughLoader() ? "Erase Finish!" : "Erase Fail!";
-        texts.statusLine = outcome;
-        platform::MessageBox(this, outcome, "Information!", platform::BoxIcon::Warning);
+void EraseOnRequest(const CStepContext& step) {
+    if (ConfirmErase(step, "Do you want to ERASE Firmware !?") &&
+        ConfirmErase(step, "Do you REALLY want to ERASE Firmware !?")) {
+        const char* outcome = EraseThroughLoader(step) ? "Erase Finish!" : "Erase Fail!";
+        step.texts.statusLine = outcome;
+        platform::MessageBox(step.page.BoxOwner(), outcome, "Information!", platform::BoxIcon::Warning);
     }
-    SetProgressRange(kEraseProgress, 0, 6);
-    SetProgressStep(kEraseProgress, 1);
-    SetEraseProgress(0, 0);
-    EnableControl(kLoadImageButton, !settings.preLoadImage);
-    ShowTexts();
+    step.page.SetBarRange(IStepPage::Bar::Erase, 0, 6);
+    step.page.SetBarStep(IStepPage::Bar::Erase, 1);
+    SetEraseProgress(step, 0, 0);
+    step.page.EnableButton(IStepPage::Button::LoadImage, !step.settings.preLoadImage);
+    step.page.ShowTexts();
 }
+
+}  // namespace engine

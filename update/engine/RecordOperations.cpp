@@ -1,22 +1,22 @@
-// The page's side of the update record: filled from the open controller, sent to the
-// families that keep it.
+// The update record of the open controller: filled from its names, sent to the families
+// that keep it.
 #include "device/CtlBridge.h"
+#include "platform/system/LocalTime.h"
 #include "update/engine/UpdateRecord.h"
-#include "update/page/UpdatePage.h"
+#include "update/engine/UpdateSteps.h"
 
-void CUpdatePage::BuildUpdateRecord() {
-    updateRecord = engine::BuildUpdateRecord(controllerKind, texts.modelName, texts.versionName, deviceRecord.value4,
-                                             platform::GetLocalTime());
+namespace engine {
+
+void RenewUpdateRecord(const CStepContext& step) {
+    step.run.updateRecord = BuildUpdateRecord(step.controllerKind, step.texts.modelName, step.texts.versionName,
+                                              step.deviceRecord.value4, platform::GetLocalTime());
 }
 
-void CUpdatePage::ReadControllerCodes(size_t modelOffset, size_t versionOffset, size_t textOffset) {
-    engine::ReadControllerCodes(updateRecord, controllerKind, texts.modelName, texts.versionName, modelOffset,
-                                versionOffset, textOffset);
-}
-
-void CUpdatePage::SendUpdateRecord(uint8_t status) {
-    if (!engine::KeepsUpdateRecord(controllerKind)) return;
-    updateRecord[engine::kRecordStatus] = status;
+void SendUpdateRecord(const CStepContext& step, uint8_t status) {
+    if (!KeepsUpdateRecord(step.controllerKind)) return;
+    step.run.updateRecord[kRecordStatus] = status;
     // The controller's answer changes nothing: the record is for the controller's own use.
-    device::DevWriteUpdateRecord(deviceHandle, updateRecord.data());
+    device::DevWriteUpdateRecord(step.deviceHandle, step.run.updateRecord.data());
 }
+
+}  // namespace engine

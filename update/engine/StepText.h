@@ -7,9 +7,9 @@
 #include "platform/Prompter.h"
 #include "update/maintenance/StepReport.h"
 
-class CUpdatePage;
-
 namespace engine {
+
+struct CStepContext;
 
 // "[TervexUpdate] " + text + "\r\n", and the same as a debug line.
 using maintenance::DebugLine;
@@ -19,7 +19,7 @@ std::string PercentText(int value);
 
 // A failed device step: the box (unless AutoRetry is on), then ToolLine(logText) in
 // the run log. Returns 0, the step's result.
-int StepError(CUpdatePage& page, const std::string& boxText, const std::string& caption, std::string_view logText,
-              platform::BoxIcon icon);
+int StepError(const CStepContext& step, const std::string& boxText, const std::string& caption,
+              std::string_view logText, platform::BoxIcon icon);
 
 }  // namespace engine

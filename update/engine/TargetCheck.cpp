@@ -1,13 +1,11 @@
 #include "update/engine/TargetCheck.h"
 
-#include "update/page/PageText.h"
-
 namespace engine {
 
 bool ControllerRunsTarget(PageTexts& texts, TargetEntry& target) {
     for (std::string* text : {&texts.modelName, &texts.versionName, &texts.crc, &target.targetModel,
                               &target.targetVersion, &target.targetCRC})
-        update_page::MakeUpper(*text);
+        MakeUpper(*text);
     return texts.modelName == target.targetModel && texts.versionName == target.targetVersion &&
            texts.crc == target.targetCRC;
 }

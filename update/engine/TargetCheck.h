@@ -1,6 +1,7 @@
 #pragma once
 // Whether the controller reports what the chosen target entry asks for.
-#include "update/page/UpdatePage.h"
+#include "update/engine/PageText.h"
+#include "update/settings/UpdateSettings.h"
 
 namespace engine {
 

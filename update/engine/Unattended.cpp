@@ -3,18 +3,22 @@
 #include "platform/EventLoop.h"
 #include "platform/Prompter.h"
 #include "update/engine/StepText.h"
-#include "update/page/UpdatePage.h"
+#include "update/engine/UpdateSteps.h"
 
-void CUpdatePage::StopProcedure(std::string_view reason) {
+namespace engine {
+
+void StopProcedure(const CStepContext& step, std::string_view reason) {
     if (platform::SomeoneCanAnswer()) return;
     const std::string line = std::string(reason) + " The update stops here; nobody can go on without a display.";
-    engine::DebugLine(line);
-    resultLog += engine::ToolLine(line);
-    resultLog += "TervexAutoUpdate Result: FAIL!";
-    WriteFailResult();
+    DebugLine(line);
+    step.run.resultLog += ToolLine(line);
+    step.run.resultLog += "TervexAutoUpdate Result: FAIL!";
+    WriteFailResult(step);
     platform::RequestQuit(0);
 }
 
-void CUpdatePage::EndIfNobodyCloses() {
-    if (!platform::SomeoneCanAnswer()) platform::RequestQuit(ClosingExitCode());
+void EndIfNobodyCloses(const CStepContext& step) {
+    if (!platform::SomeoneCanAnswer()) platform::RequestQuit(ClosingExitCode(step.run));
 }
+
+}  // namespace engine

@@ -2,143 +2,160 @@
 // Each step ends by posting the next step, by starting a wait for the controller, by
 // reporting a failure (WM_UPDATE_FAILED) or by ending the tool.
 #include "device/CtlBridge.h"
-#include "platform/DebugOutput.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompter.h"
 #include "platform/system/LocalTime.h"
 #include "update/engine/StepText.h"
 #include "update/engine/TargetCheck.h"
 #include "update/engine/UpdateRecord.h"
-#include "update/page/ControllerKinds.h"
-#include "update/page/UpdatePage.h"
+#include "update/engine/UpdateSteps.h"
 
-using namespace update_page;
+namespace engine {
 
-intptr_t CUpdatePage::OnUpdateStep() {
-    if (!deviceHandle) return 0;
-    updateStarted = 1;
-    if (engine::BuildsUpdateRecord(controllerKind)) BuildUpdateRecord();
-    if (settings.autoRun && !imageLoaded && !eraseDone && !downloadDone && FinishIfAlreadyDownloaded() &&
-        !settings.loopTest)
-        return 0;
+using Bar = IStepPage::Bar;
+using Button = IStepPage::Button;
+using Timer = IStepPage::Timer;
 
-    if (!imageLoaded)
-        RunLoadStep();
-    else if (!eraseDone)
-        RunEraseStep();
-    else if (!downloadDone)
-        RunDownloadStep();
-    else if (!updateDone)
-        RunResetStep();
+void RunNextStep(const CStepContext& step) {
+    UpdateRun& run = step.run;
+    if (!step.deviceHandle) return;
+    run.updateStarted = 1;
+    if (BuildsUpdateRecord(step.controllerKind)) RenewUpdateRecord(step);
+    if (step.settings.autoRun && !run.imageLoaded && !run.eraseDone && !run.downloadDone &&
+        FinishIfAlreadyDownloaded(step) && !step.settings.loopTest)
+        return;
+
+    if (!run.imageLoaded)
+        RunLoadStep(step);
+    else if (!run.eraseDone)
+        RunEraseStep(step);
+    else if (!run.downloadDone)
+        RunDownloadStep(step);
+    else if (!run.updateDone)
+        RunResetStep(step);
     else
-        RunFinalStep();
-    return 0;
+        RunFinalStep(step);
 }
 
-bool CUpdatePage::FinishIfAlreadyDownloaded() {
-    engine::DebugLine("Check FW Information.");
-    TargetEntry& target = Target();
-    if (!engine::ControllerRunsTarget(texts, target)) return false;
-    if (resetPending) {
-        resultLog += "[TervexUpdate] Target firmware in place, Reset Controller again.\r\n";
-        imageLoaded = eraseDone = downloadDone = 1;
+void ResetUpdateState(const CStepContext& step) {
+    UpdateRun& run = step.run;
+    run.imageLoaded = run.eraseDone = run.downloadDone = run.updateDone = 0;
+    step.page.EnableButton(Button::LoadImage, !step.settings.preLoadImage);
+    step.page.EnableButton(Button::Go, !run.imagePath.empty());
+    step.page.ShowTexts();
+}
+
+bool FinishIfAlreadyDownloaded(const CStepContext& step) {
+    UpdateRun& run = step.run;
+    DebugLine("Check FW Information.");
+    TargetEntry& target = step.Target();
+    if (!ControllerRunsTarget(step.texts, target)) return false;
+    if (run.resetPending) {
+        run.resultLog += "[TervexUpdate] Target firmware in place, Reset Controller again.\r\n";
+        run.imageLoaded = run.eraseDone = run.downloadDone = 1;
         return false;
     }
 
-    if (!NeedsAccessMode(controllerKind))
-        resultLog += device::DevResetDAC(deviceHandle) ? "[TervexUpdate] Reset DAC OK!\r\n"
-                                                       : "[TervexUpdate] Reset DAC Fail!\r\n";
+    if (!image::NeedsAccessMode(step.controllerKind))
+        run.resultLog += device::DevResetDAC(step.deviceHandle) ? "[TervexUpdate] Reset DAC OK!\r\n"
+                                                                : "[TervexUpdate] Reset DAC Fail!\r\n";
     const std::string message = "Model: " + target.targetModel + ", Version: " + target.targetVersion +
                                 ", CRC: " + target.targetCRC + " already download!\r\n";
-    resultLog += message + "TervexAutoUpdate Result: PASS!";
-    if (!settings.autoExit) platform::MessageBox(this, message, "TervexUpdate", platform::BoxIcon::Warning);
-    WriteResultFile();
-    if (!settings.loopTest) platform::RequestQuit(1);
+    run.resultLog += message + "TervexAutoUpdate Result: PASS!";
+    if (!step.settings.autoExit)
+        platform::MessageBox(step.page.BoxOwner(), message, "TervexUpdate", platform::BoxIcon::Warning);
+    WriteResultFile(step);
+    if (!step.settings.loopTest) platform::RequestQuit(1);
     return true;
 }
 
-void CUpdatePage::RunLoadStep() {
-    resultLog += "[TervexUpdate] Load Image.\r\n";
-    engine::DebugLine("Load Image.");
-    if (!LoadImage()) {
-        PostToPage(WM_UPDATE_FAILED);
+void RunLoadStep(const CStepContext& step) {
+    UpdateRun& run = step.run;
+    run.resultLog += "[TervexUpdate] Load Image.\r\n";
+    DebugLine("Load Image.");
+    if (!LoadImage(step)) {
+        step.page.ReportFailure();
         return;
     }
-    retryPending = 0;
-    imageLoaded = 1;
-    PostToPage(WM_UPDATE_STEP);
+    run.retryPending = 0;
+    run.imageLoaded = 1;
+    step.page.PostNextStep();
 }
 
-void CUpdatePage::RunEraseStep() {
-    engine::DebugLine("Erase Flash.");
-    engine::StoreTime(updateRecord, engine::kRecordEraseTime, platform::GetLocalTime());
-    busy = 1;
-    if (!EraseThroughLoader()) {
-        resultLog += "[TervexUpdate] Erase device fail\r\n";
-        PostToPage(WM_UPDATE_FAILED);
-        texts.statusLine = "Erase Fail!";
-        ShowTexts();
+void RunEraseStep(const CStepContext& step) {
+    UpdateRun& run = step.run;
+    DebugLine("Erase Flash.");
+    StoreTime(run.updateRecord, kRecordEraseTime, platform::GetLocalTime());
+    run.busy = 1;
+    if (!EraseThroughLoader(step)) {
+        run.resultLog += "[TervexUpdate] Erase device fail\r\n";
+        step.page.ReportFailure();
+        step.texts.statusLine = "Erase Fail!";
+        step.page.ShowTexts();
         return;
     }
-    resultLog += "[TervexUpdate] Erase device success\r\n";
-    busy = 0;
-    waitSeconds = 0;
-    StartTimer(kEraseWaitTimer, kWaitTickMs);
-    retryPending = 0;
-    eraseDone = 1;
-    texts.statusLine = "Erase Finish!";
-    ShowTexts();
+    run.resultLog += "[TervexUpdate] Erase device success\r\n";
+    run.busy = 0;
+    run.waitSeconds = 0;
+    step.page.StartStepTimer(Timer::EraseWait);
+    run.retryPending = 0;
+    run.eraseDone = 1;
+    step.texts.statusLine = "Erase Finish!";
+    step.page.ShowTexts();
 }
 
-void CUpdatePage::RunDownloadStep() {
-    resultLog += "[TervexUpdate] Download Image.\r\n";
-    engine::DebugLine("Download Image.");
-    StopTimer(kEraseWaitTimer);
-    busy = 1;
+void RunDownloadStep(const CStepContext& step) {
+    UpdateRun& run = step.run;
+    run.resultLog += "[TervexUpdate] Download Image.\r\n";
+    DebugLine("Download Image.");
+    step.page.StopStepTimer(Timer::EraseWait);
+    run.busy = 1;
     // The wait is over: neither its bar nor its seconds stay on show during the download.
-    SetProgressPos(kWaitProgress, 0);
-    ShowStatus("Downloading...");
+    step.page.SetBarPos(Bar::Wait, 0);
+    step.page.ShowStatus("Downloading...");
 
     int downloaded = 0;
-    switch (controllerKind) {
+    switch (step.controllerKind) {
         case 2:
-            engine::DebugLine("Controller Type: 3100");
-            downloaded = DownloadBlockImage();
+            DebugLine("Controller Type: 3100");
+            downloaded = DownloadBlockImage(step);
             break;
         case 3:
         case 14:
         case 16:
-            engine::DebugLine("Controller Type: 3500");
-            downloaded = DownloadBlockImage();
+            DebugLine("Controller Type: 3500");
+            downloaded = DownloadBlockImage(step);
             break;
         case 7:
         case 15:
         case 17:
-            engine::DebugLine("Controller Type: 6200");
-            downloaded = DownloadBlockImage();
+            DebugLine("Controller Type: 6200");
+            downloaded = DownloadBlockImage(step);
             break;
         case 1:
-            engine::DebugLine("Controller Type: 3400.");
-            downloaded = DownloadDirectoryImage();
+            DebugLine("Controller Type: 3400.");
+            downloaded = DownloadDirectoryImage(step);
             break;
         default:  // no boot loader the tool can load (kind 9 included)
             break;
     }
     if (!downloaded) {
-        resultLog += "[TervexUpdate] Download Image Fail\r\n";
-        texts.statusLine = "Downloading Fail!";
-        ShowTexts();
-        PostToPage(WM_UPDATE_FAILED);
+        run.resultLog += "[TervexUpdate] Download Image Fail\r\n";
+        step.texts.statusLine = "Downloading Fail!";
+        step.page.ShowTexts();
+        step.page.ReportFailure();
         return;
     }
-    resultLog += "[TervexUpdate] Download Image success, Wait PnP\r\n";
-    texts.statusLine = "Download Done!";
-    busy = 0;
-    waitSeconds = 0;
-    retryPending = 0;
-    downloadDone = 1;
-    resetPending = 1;
-    StartTimer(kDownloadWaitTimer, kWaitTickMs);
-    engine::DebugLine("Download OK, Wait PnP!");
-    ShowTexts();
+    run.resultLog += "[TervexUpdate] Download Image success, Wait PnP\r\n";
+    step.texts.statusLine = "Download Done!";
+    run.busy = 0;
+    run.waitSeconds = 0;
+    run.retryPending = 0;
+    run.downloadDone = 1;
+    run.resetPending = 1;
+    step.page.StartStepTimer(Timer::DownloadWait);
+    DebugLine("Download OK, Wait PnP!");
+    step.page.ShowTexts();
 }
+
+}  // namespace engine

@@ -37,7 +37,8 @@ constexpr uint8_t kUpdateUnderWay = 0xFF;
 constexpr uint8_t kUpdateSucceeded = 1;
 constexpr uint8_t kUpdateFailed = 0;
 
-// The title the customer code is looked for in.
+// The program's title: the window title begins with it, and the customer code is looked
+// for in it.
 inline constexpr std::string_view kProgramTitle = "TervexAutoUpdate v2.2.9.5 For Orbis T2";
 
 // Kinds whose record is built at each step, and the kinds it is sent to.

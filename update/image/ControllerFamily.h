@@ -45,6 +45,16 @@ const ControllerFamily* FamilyByHeaderCode(char code);
 // The family with this number (3100, ...); null otherwise.
 const ControllerFamily* FamilyByNumber(int number);
 
+// Kinds that run their application firmware.
+constexpr bool IsApplicationKind(ControllerKind kind) { return device::IsApplicationKind(kind); }
+
+// Kinds of a boot loader that the model check and the reset step treat as such. Kind 9,
+// the 31FC loader, is not among them: its model is never read.
+constexpr bool IsLoaderKind(ControllerKind kind) { return device::IsPairedLoaderKind(kind); }
+
+// Kinds whose identity is read with the access mode opened (the families with companion chips).
+constexpr bool NeedsAccessMode(ControllerKind kind) { return device::HasCompanionChips(kind); }
+
 // Families 3510 to 6220 (header codes '6' to '9') show, and their controllers report,
 // the firmware checksum plus the sum of extension section 1.
 constexpr bool ChecksumAddsSectionOne(char headerCode) { return headerCode >= '6' && headerCode <= '9'; }

@@ -2,6 +2,7 @@
 // the poll that finds a controller again.
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
+#include "update/engine/UpdateSteps.h"
 #include "update/page/UpdatePage.h"
 
 using namespace update_page;
@@ -9,18 +10,6 @@ using namespace update_page;
 namespace {
 constexpr const char* kPnPEventText = "System PnP event.";
 }  // namespace
-
-void CUpdatePage::RegisterHandleNotification() {
-    if (!deviceHandle) return;
-    UnregisterHandleNotification();
-    handleRegistration = platform::RegisterHandleNotice(this, deviceHandle);
-}
-
-void CUpdatePage::UnregisterHandleNotification() {
-    if (!handleRegistration) return;
-    platform::UnregisterHandleNotice(handleRegistration);
-    handleRegistration = 0;
-}
 
 intptr_t CUpdatePage::OnDeviceChange(uintptr_t event, const platform::HandleNoticeRecord* data) {
     if (event == platform::kDeviceRemoveComplete) OnDeviceRemoval(data);
@@ -45,25 +34,14 @@ intptr_t CUpdatePage::OnDeviceRemoved() {
     return 1;
 }
 
-void CUpdatePage::ForgetDevice() {
-    ResetControllerTexts();
-    verifyState = 0;
-    if (deviceHandle) {
-        device::CloseHIDDevice(deviceHandle);
-        deviceHandle = 0;
-    }
-    iniFile.reset();
-    ShowTexts();
-}
-
 void CUpdatePage::OnDevicePoll() {
     if (!deviceHandle) {
         deviceRecord.devicePath[0] = '\0';
         if (!DiscoverController()) {
             platform::DebugOutput("[TervexUpdate] Scan device Fail!\r\n");
-        } else if (!downloadDone && !eraseDone && !retryPending) {
-            ResetUpdateState();
-            if (settings.autoRun && !updateStarted) {
+        } else if (!run.downloadDone && !run.eraseDone && !run.retryPending) {
+            engine::ResetUpdateState(Steps());
+            if (settings.autoRun && !run.updateStarted) {
                 // The automatic start found no controller at initialisation: it starts now.
                 NoteMultiModel();
                 PostToPage(WM_UPDATE_STEP);
@@ -77,7 +55,7 @@ void CUpdatePage::OnDevicePoll() {
         return;
     }
     // Without removal notices a controller that no longer answers has left.
-    if (!settings.supportPnP && !busy && !device::DevIAPQuerySupport(deviceHandle)) {
+    if (!settings.supportPnP && !run.busy && !device::DevIAPQuerySupport(deviceHandle)) {
         UnregisterHandleNotification();
         PostToPage(WM_DEVICE_REMOVED);
     }

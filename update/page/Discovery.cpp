@@ -7,16 +7,11 @@
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Prompter.h"
-#include "update/page/ControllerKinds.h"
-#include "update/page/PageText.h"
 #include "update/page/UpdatePage.h"
 
 using namespace update_page;
 
 namespace {
-
-constexpr const char* kUnknownText = " Unknown ";
-constexpr const char* kNoLoaderText = "-";
 
 struct IdPair {
     uint32_t vendorId;
@@ -70,24 +65,17 @@ std::string HexWord(uint8_t high, uint8_t low) {
 bool QueryName(int (*query)(device::DeviceHandle, char*), device::DeviceHandle handle, std::string& name) {
     char buffer[device::kNameBufferSize] = {};
     if (!query(handle, buffer)) return false;
-    name = ToUpper(NameFromBuffer(buffer, sizeof buffer));
+    name = engine::ToUpper(engine::NameFromBuffer(buffer, sizeof buffer));
     return true;
 }
 
 }  // namespace
 
-void CUpdatePage::ResetControllerTexts() {
-    for (std::string* text : {&texts.typeName, &texts.modelName, &texts.versionName, &texts.fwUpdate,
-                              &texts.interfaceName, &texts.supportTouch, &texts.crc})
-        *text = kUnknownText;
-    texts.loaderMajor = texts.loaderMinor = kNoLoaderText;
-}
-
 bool CUpdatePage::StoreCollection(const char* devicePath) {
     platform::DebugOutput("[TervexUpdate] Find HID Device\n");
     platform::DebugOutput(devicePath);
-    const std::string upper = ToUpper(devicePath);
-    if (!Contains(upper, "&COL03") && !Contains(upper, "&COL02")) return false;
+    const std::string upper = engine::ToUpper(devicePath);
+    if (!engine::Contains(upper, "&COL03") && !engine::Contains(upper, "&COL02")) return false;
     const size_t length = std::strlen(devicePath);
     if (length >= sizeof deviceRecord.devicePath) {
         platform::DebugOutput("[TervexUpdate] Device path too long, skipped.\r\n");
@@ -177,7 +165,7 @@ int CUpdatePage::DiscoverController() {
         if (!settings.autoRetry)
             platform::MessageBox(this, "Query Loader Version Fail!\r\nPlease try again.", "Error!",
                                  platform::BoxIcon::Warning);
-        resultLog += "[TervexUpdate] Query Loader Version Fail!\r\n";
+        run.resultLog += "[TervexUpdate] Query Loader Version Fail!\r\n";
         ForgetDevice();
         return 0;
     }
@@ -188,14 +176,14 @@ int CUpdatePage::DiscoverController() {
     if (!device::DevIAPQuerySupport(deviceHandle)) {
         platform::DebugOutput("[TervexUpdate] DevIAPQuerySupport Fail!\r\n");
         ForgetDevice();
-        resultLog += "[TervexUpdate] Query Loader status Fail!\r\nPlease try again.\r\n";
+        run.resultLog += "[TervexUpdate] Query Loader status Fail!\r\nPlease try again.\r\n";
         return 0;
     }
     platform::DebugOutput("[TervexUpdate] DevIAPQuerySupport Success!\r\n");
     texts.fwUpdate = " Enable ";
 
     const image::ControllerKind kind = controllerKind;
-    if (IsApplicationKind(kind)) {
+    if (image::IsApplicationKind(kind)) {
         if (!QueryApplicationTexts(kind)) return 0;
     } else if (LoaderTypeName(kind)) {
         if (!QueryLoaderTexts(kind, loaderMajor, loaderMinor)) return 0;
@@ -204,7 +192,7 @@ int CUpdatePage::DiscoverController() {
         char model[device::kNameBufferSize] = {};
         if (device::GetDevModelNameEx(deviceHandle, model, 1)) {
             controllerKind = 1;
-            texts.modelName = ToUpper(NameFromBuffer(model, sizeof model));
+            texts.modelName = engine::ToUpper(engine::NameFromBuffer(model, sizeof model));
             QueryName(device::GetDevVersionName, deviceHandle, texts.versionName);
         }
     }
@@ -215,7 +203,7 @@ int CUpdatePage::DiscoverController() {
 }
 
 int CUpdatePage::QueryApplicationTexts(image::ControllerKind kind) {
-    if (NeedsAccessMode(kind)) device::DevSetAccessMode(deviceHandle, 0x8000);
+    if (image::NeedsAccessMode(kind)) device::DevSetAccessMode(deviceHandle, 0x8000);
     if (!QueryName(device::GetDevModelName, deviceHandle, texts.modelName))
         return NameQueryFailed("[TervexUpdate] GetDevModelName Fail!\r\n");
     if (!QueryName(device::GetDevTypeName, deviceHandle, texts.typeName))
@@ -234,12 +222,12 @@ int CUpdatePage::QueryApplicationTexts(image::ControllerKind kind) {
     const image::ControllerKind now = controllerKind;
     if (now == 5)
         texts.crc = HexWord(status[6], status[7]);
-    else if (IsApplicationKind(now))
+    else if (image::IsApplicationKind(now))
         texts.crc = HexWord(status[12], status[13]);
     else
         texts.crc = "N/A";
 
-    if (NeedsAccessMode(kind)) device::DevSetAccessMode(deviceHandle, 0);
+    if (image::NeedsAccessMode(kind)) device::DevSetAccessMode(deviceHandle, 0);
     return 1;
 }
 
@@ -250,7 +238,7 @@ int CUpdatePage::QueryLoaderTexts(image::ControllerKind kind, int loaderMajor, i
         if (!QueryName(device::GetDevModelName, deviceHandle, texts.modelName))
             return NameQueryFailed("[TervexUpdate] GetDevModelName Fail!\r\n");
         for (const ChipLoader& loader : kChipLoaders) {
-            if (Contains(texts.modelName, loader.modelPart)) {
+            if (engine::Contains(texts.modelName, loader.modelPart)) {
                 controllerKind = loader.kind;
                 break;
             }
@@ -259,7 +247,7 @@ int CUpdatePage::QueryLoaderTexts(image::ControllerKind kind, int loaderMajor, i
         texts.typeName = LoaderTypeName(kind);
     }
 
-    if (downloadDone) {
+    if (run.downloadDone) {
         platform::DebugOutput("[TervexUpdate] Check DownloadDone Fail!\r\n");
         texts.statusLine = "Device still in Loader mode!\r\n";
         ForgetDevice();

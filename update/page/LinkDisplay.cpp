@@ -1,21 +1,17 @@
 // The link display: the window title names the tool, the customer and the family of the
 // connected controller, and says when no controller is linked.
-#include "update/page/ControllerKinds.h"
+#include "update/engine/UpdateRecord.h"
 #include "update/page/UpdatePage.h"
 
 using namespace update_page;
-
-namespace {
-constexpr const char* kProgramTitle = "TervexAutoUpdate v2.2.9.5 For Orbis T2";
-}
 
 void CUpdatePage::ShowLink() {
     platform::CWindow& main = MainWindow();
     main.SetIcon(kToolIconId);
 
-    std::string title = std::string(kProgramTitle) + "-" + settings.caseName;
+    std::string title = std::string(engine::kProgramTitle) + "-" + settings.caseName;
     const image::ControllerKind kind = controllerKind;
-    if (IsApplicationKind(kind)) {
+    if (image::IsApplicationKind(kind)) {
         if (const image::ControllerFamily* family = image::FamilyByKind(kind)) title += family->titleLabel;
     }
     if (deviceHandle) {

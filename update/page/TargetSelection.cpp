@@ -3,8 +3,6 @@
 #include "platform/DebugOutput.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompter.h"
-#include "update/page/ControllerKinds.h"
-#include "update/page/PageText.h"
 #include "update/page/UpdatePage.h"
 
 using namespace update_page;
@@ -12,7 +10,7 @@ using namespace update_page;
 bool CUpdatePage::SelectTargetEntry() {
     if (!settings.checkModel) {
         targetIndex = 0;
-    } else if (IsLoaderKind(controllerKind)) {
+    } else if (image::IsLoaderKind(controllerKind)) {
         platform::MessageBox(this, "Check Model with Boot loader!", "TervexUpdate", platform::BoxIcon::Warning);
         targetIndex = 0;
     } else if (settings.autoRun) {
@@ -20,10 +18,10 @@ bool CUpdatePage::SelectTargetEntry() {
     } else {
         // The last entry whose model equals the controller's wins. An entry without a
         // model is not configured and never matches, not even a controller reporting none.
-        MakeUpper(texts.modelName);
+        engine::MakeUpper(texts.modelName);
         for (int i = 0; i < static_cast<int>(settings.targets.size()); ++i) {
             std::string& model = settings.targets[i].model;
-            MakeUpper(model);
+            engine::MakeUpper(model);
             if (!model.empty() && model == texts.modelName) targetIndex = i;
         }
     }

@@ -1,11 +1,9 @@
+// The page itself: construction and teardown, the exchange of its texts with the
+// controls, its defaults, posting to itself, and the context it hands the update steps.
 #include "update/page/UpdatePage.h"
-
-#include <cstring>
 
 #include "device/CtlBridge.h"
 #include "platform/DebugOutput.h"
-#include "platform/system/ProgramPath.h"
-#include "update/page/PageText.h"
 #include "update/page/UpdatePageTemplate.h"
 
 using namespace update_page;
@@ -14,29 +12,29 @@ namespace {
 
 struct TextBinding {
     int controlId;
-    std::string PageTexts::*member;
+    std::string engine::PageTexts::*member;
 };
 
 constexpr TextBinding kTextBindings[] = {
-    {kTypeText, &PageTexts::typeName},
-    {kModelText, &PageTexts::modelName},
-    {kVersionText, &PageTexts::versionName},
-    {kCrcText, &PageTexts::crc},
-    {kLoaderMajorText, &PageTexts::loaderMajor},
-    {kLoaderMinorText, &PageTexts::loaderMinor},
-    {kFwUpdateText, &PageTexts::fwUpdate},
-    {kSupportTouchText, &PageTexts::supportTouch},
-    {kInterfaceText, &PageTexts::interfaceName},
-    {kImageFamilyText, &PageTexts::imageFamily},
-    {kImageModelText, &PageTexts::imageModel},
-    {kImageVersionText, &PageTexts::imageVersion},
-    {kImageCrcText, &PageTexts::imageCRC},
-    {kImageTouchText, &PageTexts::imageTouch},
-    {kImageInterfaceText, &PageTexts::imageInterface},
-    {kErasePercentText, &PageTexts::erasePercent},
-    {kDownloadPercentText, &PageTexts::downloadPercent},
-    {kStatusText, &PageTexts::statusLine},
-    {kLoopCountText, &PageTexts::loopText},
+    {kTypeText, &engine::PageTexts::typeName},
+    {kModelText, &engine::PageTexts::modelName},
+    {kVersionText, &engine::PageTexts::versionName},
+    {kCrcText, &engine::PageTexts::crc},
+    {kLoaderMajorText, &engine::PageTexts::loaderMajor},
+    {kLoaderMinorText, &engine::PageTexts::loaderMinor},
+    {kFwUpdateText, &engine::PageTexts::fwUpdate},
+    {kSupportTouchText, &engine::PageTexts::supportTouch},
+    {kInterfaceText, &engine::PageTexts::interfaceName},
+    {kImageFamilyText, &engine::PageTexts::imageFamily},
+    {kImageModelText, &engine::PageTexts::imageModel},
+    {kImageVersionText, &engine::PageTexts::imageVersion},
+    {kImageCrcText, &engine::PageTexts::imageCRC},
+    {kImageTouchText, &engine::PageTexts::imageTouch},
+    {kImageInterfaceText, &engine::PageTexts::imageInterface},
+    {kErasePercentText, &engine::PageTexts::erasePercent},
+    {kDownloadPercentText, &engine::PageTexts::downloadPercent},
+    {kStatusText, &engine::PageTexts::statusLine},
+    {kLoopCountText, &engine::PageTexts::loopText},
 };
 constexpr size_t kImageNameLimit = 2048;
 
@@ -45,8 +43,7 @@ constexpr const char* kNoImageText = "-";
 
 }  // namespace
 
-CUpdatePage::CUpdatePage()
-    : platform::CPropertyPage(UpdatePageTemplate()), loadedImage(std::make_unique<image::LoadedImage>()) {}
+CUpdatePage::CUpdatePage() : platform::CPropertyPage(UpdatePageTemplate()) {}
 
 CUpdatePage::~CUpdatePage() {
     // The library would otherwise go on calling OnModeReport on a page that is gone.
@@ -79,17 +76,18 @@ void CUpdatePage::SetDefaults() {
     verifyState = 0;
     multiModel = 0;
     targetIndex = -1;
-    waitLimit = 60;
-    waitSeconds = 0;
-    loopCount = 0;
-    imageLoaded = eraseDone = downloadDone = updateDone = retryPending = resetPending = busy = 0;
-    imagePath.clear();
-    resultLog.clear();
+    run.waitLimit = 60;
+    run.waitSeconds = 0;
+    run.loopCount = 0;
+    run.imageLoaded = run.eraseDone = run.downloadDone = run.updateDone = 0;
+    run.retryPending = run.resetPending = run.busy = 0;
+    run.imagePath.clear();
+    run.resultLog.clear();
 
     SetProgressRange(kEraseProgress, 0, 6);
     SetProgressPos(kEraseProgress, 0);
     SetProgressStep(kEraseProgress, 1);
-    SetProgressRange(kWaitProgress, 0, waitLimit);
+    SetProgressRange(kWaitProgress, 0, run.waitLimit);
     SetProgressPos(kWaitProgress, 0);
     SetProgressStep(kWaitProgress, 1);
     texts.erasePercent = texts.downloadPercent = kZeroPercent;
@@ -98,102 +96,8 @@ void CUpdatePage::SetDefaults() {
         *text = kNoImageText;
 }
 
-bool CUpdatePage::OnInitDialog() {
-    platform::CPropertyPage::OnInitDialog();
-    settings.caseName.clear();
-    bannerFont = platform::FontSpec{"Arial", 20, 700};
-    SetDefaults();
-    ShowLink();
-    StartTimer(kBannerTimer, kBannerMs);
-    ApplyPresets(settings);
-
-    iniFile = std::make_unique<CIniFile>(platform::BesideProgram(kSettingsFileName));
-    LoadSettings(*iniFile, settings);
-    // A result file of an earlier run must not stand beside this run, not even while it
-    // waits for a controller: until this run has an outcome, the file says Fail.
-    if (settings.autoRun) WriteNotYetUpdated();
-
-    if (settings.alwaysOnTop) {
-        MainWindow().SetTopMost(true);
-        MainWindow().RepaintNow();
-    }
-
-    deviceRecord.devicePath[0] = '\0';
-    if (DiscoverController())
-        ResetUpdateState();
-    else
-        EnableControl(kGoButton, false);
-    ShowLink();
-    platform::DebugOutput("[TervexUpdate] Check Current Controller Information.\r\n");
-
-    if (!SelectTargetEntry()) return true;
-
-    NoteMultiModel();
-    StartTimer(kDevicePollTimer, kDevicePollMs);
-
-    if (settings.autoRun) {
-        // A preloaded image without a name leaves the choice to the target entry.
-        if (!settings.preLoadImage || settings.preLoadImageName.empty())
-            imagePath = platform::BesideProgram(Target().targetFirmware);
-        PostToPage(WM_UPDATE_STEP);
-    }
-    if (settings.preLoadImage) {
-        const std::string& name = settings.preLoadImageName;
-        if (name.empty()) {
-            platform::DebugOutput("[TervexUpdate] PreLoadImage Fail.\r\n");
-        } else {
-            platform::DebugOutput("[TervexUpdate] PreLoadImage: " + name + "\r\n");
-            texts.imageName = std::string(FileNamePart(name));
-            Target().targetFirmware = name;
-            imagePath = name;
-            EnableControl(kLoadImageButton, false);
-            EnableControl(kGoButton, true);
-        }
-    }
-    ShowTexts();
-    return true;
+engine::CStepContext CUpdatePage::Steps() {
+    return engine::CStepContext{run,          settings,       targetIndex,     iniFile,    texts, deviceHandle,
+                                deviceRecord, controllerKind, closeAfterReset, multiModel, *this};
 }
 
-bool CUpdatePage::PreTranslateKeyDown(const platform::KeyPress& key) {
-    if (key.ctrl && key.alt && (key.key == 'L' || key.key == 'U')) {
-        const bool unlock = key.key == 'U';
-        platform::DebugOutput(unlock ? "[TervexUpdate] Ctrl + Alt + U\r\n" : "[TervexUpdate] Ctrl + Alt + L\r\n");
-        EnableControl(kLoadImageButton, unlock);
-        RepaintNow();
-    }
-    return false;
-}
-
-intptr_t CUpdatePage::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    switch (message) {
-        case platform::kTimerMessage:
-            switch (wParam) {
-                case kEraseWaitTimer:
-                case kDownloadWaitTimer: OnWaitTick(static_cast<uint32_t>(wParam)); break;
-                case kDevicePollTimer: OnDevicePoll(); break;
-                case kBannerTimer: PaintBanner(); break;
-                default: break;
-            }
-            break;
-        case platform::kCommandMessage:
-            switch (wParam) {
-                case kGoButton: PostToPage(WM_UPDATE_STEP); return 0;
-                case kLoadImageButton: OnLoadImageClicked(); return 0;
-                case kVerifyButton: OnVerifyClicked(); return 0;
-                case kEraseButton: OnEraseClicked(); return 0;
-                default: break;
-            }
-            break;
-        case WM_UPDATE_STEP:
-            return OnUpdateStep();
-        case WM_UPDATE_FAILED:
-            return OnUpdateFailed();
-        case platform::kDeviceChangeMessage:
-            return OnDeviceChange(wParam, reinterpret_cast<const platform::HandleNoticeRecord*>(lParam));
-        case WM_DEVICE_REMOVED:
-            return OnDeviceRemoved();
-        default:
-            break;
-    }
-    return platform::CPropertyPage::OnMessage(message, wParam, lParam);
-}

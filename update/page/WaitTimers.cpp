@@ -7,17 +7,17 @@ using namespace update_page;
 
 void CUpdatePage::OnWaitTick(uint32_t timerId) {
     platform::CWaitCursor waitCursor;
-    if (waitSeconds >= waitLimit) {
+    if (run.waitSeconds >= run.waitLimit) {
         StopTimer(timerId);
         const std::string text = timerId == kEraseWaitTimer ? "Wait Erase PnP timeout!\r\nPlease try again."
                                                             : "Wait Download PnP timeout!\r\nPlease try again.";
         if (!settings.autoRetry) platform::MessageBox(this, text, "Error!", platform::BoxIcon::Warning);
-        resultLog += "[TervexUpdate] " + text + "\r\n";
+        run.resultLog += "[TervexUpdate] " + text + "\r\n";
         PostToPage(WM_UPDATE_FAILED);
         return;
     }
-    ++waitSeconds;
-    SetProgressPos(kWaitProgress, waitSeconds);
-    texts.statusLine = "Wait device response: " + std::to_string(waitSeconds) + " secs";
+    ++run.waitSeconds;
+    SetProgressPos(kWaitProgress, run.waitSeconds);
+    texts.statusLine = "Wait device response: " + std::to_string(run.waitSeconds) + " secs";
     ShowTexts();
 }

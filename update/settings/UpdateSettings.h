@@ -59,6 +59,11 @@ struct UpdateSettings {
     int32_t calTolerance2 = 40;
 };
 
+// The chosen entry of `targetIndex`, the first while none is chosen (-1).
+inline TargetEntry& ChosenTarget(UpdateSettings& settings, int32_t targetIndex) {
+    return settings.targets[targetIndex < 0 ? 0 : targetIndex];
+}
+
 // Puts every setting to its base value.
 void ApplyBaseValues(UpdateSettings& settings);
 // The tool as delivered: unattended (AutoRun, AutoExit, AutoRetry with one retry),

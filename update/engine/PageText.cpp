@@ -1,8 +1,8 @@
-#include "update/page/PageText.h"
+#include "update/engine/PageText.h"
 
 #include <cstring>
 
-namespace update_page {
+namespace engine {
 
 std::string ToUpper(std::string_view text) {
     std::string upper(text);
@@ -24,4 +24,4 @@ std::string_view FileNamePart(std::string_view path) {
 
 std::string NameFromBuffer(const char* buffer, size_t size) { return std::string(buffer, strnlen(buffer, size)); }
 
-}  // namespace update_page
+}  // namespace engine
