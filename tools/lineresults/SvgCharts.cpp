@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/testlog/HeatmapScale.h"
+#include "tools/testlog/Wording.h"
 
 namespace lineresults {
 namespace {
@@ -85,7 +86,7 @@ std::string YieldBars(const std::vector<YieldRow>& rows) {
                        kBarWidth * yield) +
                 Escaped(row.key) + Format(": %.0f of %.0f passed</title></rect>", double(row.passed), double(row.runs));
         body += Label(kLabelWidth + kBarWidth + 6, y + 13,
-                      Format("%.1f %% of %.0f", 100 * yield, static_cast<double>(row.runs)));
+                      testlog::YieldText(row.passed, row.runs) + " of " + std::to_string(row.runs));
         y += kRowHeight;
     }
     return Svg(kLabelWidth + kBarWidth + 110, std::max(y, kRowHeight) + 4, body);
