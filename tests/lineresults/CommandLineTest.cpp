@@ -77,6 +77,7 @@ TEST(CommandLine, FiltersSelectTheUnionAndRefuseWhatMatchesNothing) {
     const std::string scratch = Scratch();
     const std::string db = scratch + "/filters.sqlite";
     std::filesystem::remove(db);
+    std::filesystem::remove(scratch + "/never.html");
     std::mt19937_64 random(2);
     std::vector<std::string> args{"collect", "--db", db};
     for (const char* name : {"bench 3", "bench 4", "bench 5"}) {

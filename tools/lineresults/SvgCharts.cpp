@@ -93,9 +93,15 @@ std::string YieldBars(const std::vector<YieldRow>& rows) {
 }
 
 std::string ParetoChart(const std::vector<CauseRow>& causes) {
-    constexpr int kLeft = 44, kTop = 10, kHeight = 180, kBar = 56, kBottom = 140;
+    constexpr int kLeft = 44, kTop = 20, kHeight = 180, kBar = 56;
     int64_t total = 0, largest = 1;
-    for (const CauseRow& row : causes) total += row.mainRuns, largest = std::max(largest, row.mainRuns);
+    std::size_t longest = 0;
+    for (const CauseRow& row : causes) {
+        total += row.mainRuns, largest = std::max(largest, row.mainRuns);
+        longest = std::max(longest, std::string_view(CauseName(row.cause)).size());
+    }
+    // The names slant down at 40 degrees, some 6 pixels a character: room below and to the right.
+    const int slant = static_cast<int>(longest) * 4;
     const int width = kLeft + static_cast<int>(causes.size()) * kBar + 50;
     std::string body = Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop + kHeight,
                               width - 40, kTop + kHeight);
@@ -121,7 +127,7 @@ std::string ParetoChart(const std::vector<CauseRow>& causes) {
     }
     if (!line.empty())
         body += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#1f4e79\" stroke-width=\"2\"/>";
-    return Svg(width, kTop + kHeight + kBottom, body);
+    return Svg(width + slant, kTop + kHeight + std::max(140, 24 + slant), body);
 }
 
 std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {
