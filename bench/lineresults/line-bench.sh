@@ -100,13 +100,13 @@ sqlite3 -separator '|' "$work/line.sqlite" \
 awk '
   FNR == NR { split($0, f, "|"); reported[f[1]] = f[2]; total += f[2]; next }
   /^fault / {
-    cause["none"] = "passed"; cause["firmware"] = cause["calibration"] = "firmware check or calibration"
+    cause["none"] = "passed"; cause["firmware"] = cause["calibration"] = "firmware check, calibration or device lost"
     cause["pair"] = "Test1 pair"; cause["cell"] = "Test2 cell"; cause["open-row"] = cause["open-column"] = "open row or column"
     cause["noisy-row"] = "deviation sum"; cause["ic-stray"] = cause["spread"] = "spread"; cause["device-lost"] = "device lost"
     generated[cause[$2]] += $3; names[cause[$2]] = names[cause[$2]] (names[cause[$2]] ? " + " : "") $2
   }
   END {
     for (c in generated)
-      printf "  %-26s -> %-30s %7d (%6.3f %%) / %7d (%6.3f %%)\n", names[c], c, generated[c], 100 * generated[c] / total,
+      printf "  %-26s -> %-42s %7d (%6.3f %%) / %7d (%6.3f %%)\n", names[c], c, generated[c], 100 * generated[c] / total,
         reported[c], 100 * reported[c] / total
   }' "$work/reported" "$work/line.counts" | sort

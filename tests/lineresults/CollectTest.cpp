@@ -1,5 +1,8 @@
 // tervex-testlog collect as a line runs it: again and again over growing station folders.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/lineresults/LineFixture.h"
 #include "tools/lineresults/ResultsDatabase.h"
@@ -103,8 +106,8 @@ TEST_P(LineTest, BrokenFileIsNamedWithItsLineAndTheOthersAreCollected) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM runs WHERE main_cause = 'deviation sum'"), 1);
 }
 
-// Another writer holds the database: the collector says so, fails and keeps nothing; the
-// next call, with the database free again, takes everything.
+// Another collect holds the database past the wait: the collector says so, fails and keeps
+// nothing; the next call, with the database free again, takes everything.
 TEST_P(LineTest, LockedDatabaseFailsClearlyAndTheNextCallTakesUp) {
     const std::string station = Station("s");
     for (int i = 0; i < 3; ++i) WriteFile(station + "/" + LogName(i), Record());
@@ -113,16 +116,15 @@ TEST_P(LineTest, LockedDatabaseFailsClearlyAndTheNextCallTakesUp) {
         std::string error;
         ASSERT_TRUE(holder.Open(db, CResultsDatabase::Use::Write, error)) << error;
         ASSERT_TRUE(holder.Begin(error)) << error;
-        QSqlQuery lock(holder.Connection());
-        if (GetParam() == Backend::Postgres) {
-            ASSERT_TRUE(lock.exec("LOCK TABLE runs IN ACCESS EXCLUSIVE MODE"));
-        }
-        const ToolRun run = Collect({station});
+        const ToolRun run = Collect({station}, {"--wait", "1"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find(GetParam() == Backend::Sqlite ? "locked" : "lock timeout"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        for (const char* said : {"another collect holds the results database", "waiting up to 1 s", "waited 1 s"})
+            EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
         if (GetParam() == Backend::Sqlite) {
-            // A report reads beside a writer (a collector never locks a whole table on a server).
-            ASSERT_TRUE(lock.exec("INSERT INTO log_files VALUES ('x', 'y', 'z', 1, 1)"));
+            // A report reads beside a writer (a server's collector never locks a table).
+            QSqlQuery write(holder.Connection());
+            ASSERT_TRUE(write.exec("INSERT INTO log_files VALUES ('x', 'y', 'z', 1, 1)"));
             const ToolRun report = RunTestLog({"report", "--db", db, "-o", folder + "/report.html"}, folder);
             EXPECT_EQ(report.exitCode, 0) << report.err;
         }
@@ -132,6 +134,91 @@ TEST_P(LineTest, LockedDatabaseFailsClearlyAndTheNextCallTakesUp) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), 3);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM log_files"), 3);
+}
+
+// A collect started while another writes (a scheduled one and one started by hand) says so,
+// waits, and takes its turn once the other is done.
+TEST_P(LineTest, CollectWaitsForTheOneWritingThenTakesItsTurn) {
+    const std::string station = Station("s"), scratch = Station("waiting collect");
+    for (int i = 0; i < 3; ++i) WriteFile(station + "/" + LogName(i), Record());
+    auto holder = std::make_unique<CResultsDatabase>();
+    std::string error;
+    ASSERT_TRUE(holder->Open(db, CResultsDatabase::Use::Write, error)) << error;
+    ASSERT_TRUE(holder->Begin(error)) << error;
+    ToolRun run;
+    std::atomic<bool> ended{false};
+    std::thread collector([&] {
+        run = RunTestLog({"collect", "--db", db, "--wait", "300", station}, scratch);
+        ended = true;
+    });
+    // The holder lets go once the collector says it waits (or has given up, which fails below).
+    for (int tenth = 0; tenth < 600 && !ended && ReadFile(scratch + "/.stderr").find("waiting up to 300 s") == std::string::npos;
+         ++tenth)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    holder->Rollback();
+    holder.reset();
+    collector.join();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("another collect holds the results database"), std::string::npos) << run.err;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), 3);
+}
+
+// Two collects at once over the same folders: every run once, the same sums as one collect
+// makes alone.
+TEST_P(LineTest, TwoCollectsAtOnceCountAsOneDoes) {
+    linegen::LineShape shape;
+    shape.stations = 3;
+    shape.runs = 60;
+    shape.seed = 21;
+    WriteSyntheticLine(shape, 0.05);
+    const std::vector<std::string> folders = {Line() + "/station-01", Line() + "/station-02", Line() + "/station-03"};
+    const std::vector<ToolRun> runs = CollectAtOnce({folders, folders});
+    for (const ToolRun& run : runs) ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::string alone = FreshDatabase(GetParam(), Station("alone"));
+    std::vector<std::string> args{"collect", "--db", alone};
+    args.insert(args.end(), folders.begin(), folders.end());
+    ASSERT_EQ(RunTestLog(args, folder).exitCode, 0);
+    for (const char* figure : {"SELECT COUNT(*) FROM runs", "SELECT SUM(passed) FROM runs", "SELECT COUNT(*) FROM run_causes",
+                               "SELECT SUM(runs) FROM cell_stats", "SELECT SUM(failures) FROM cell_stats",
+                               "SELECT SUM(value_sum) FROM cell_stats", "SELECT COUNT(*) FROM log_files"})
+        EXPECT_EQ(Count(figure), QueryNumber(alone, figure)) << figure;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), shape.stations * shape.runs);
+}
+
+// Two PCs' default folders would both be station "tervex-station": refused until they are
+// named apart, by --station per folder or by each folder's station-name file.
+TEST_P(LineTest, FoldersThatWouldBeOneStationAreRefusedUntilNamedApart) {
+    const std::string pc1 = Station("pc1/tervex-station"), pc2 = Station("pc2/tervex-station");
+    WriteFile(pc1 + "/" + LogName(0), Record());
+    WriteFile(pc2 + "/" + LogName(1), Record());
+    ToolRun run = Collect({pc1, pc2});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    for (const char* said : {"would both be station \"tervex-station\"", "--station for each FOLDER", "station-name file",
+                             "tervex-station init --name"})
+        EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+    run = Collect({pc1, pc2, pc1}, {"--station", "line 1", "--station", "line 2"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("one for each FOLDER in order, not 2 for 3"), std::string::npos) << run.err;
+
+    run = Collect({pc1, pc2}, {"--station", "line 1", "--station", "line 2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs WHERE station = 'line 2'"), 1);
+    WriteFile(pc1 + "/station-name", "pc 1\n");
+    WriteFile(pc2 + "/station-name", " pc 2 \r\n");
+    WriteFile(pc1 + "/" + LogName(2), Record(linegen::RunFault::Cell));
+    WriteFile(pc2 + "/" + LogName(3), Record(linegen::RunFault::Cell));
+    run = Collect({pc1, pc2, pc1 + "/"});  // the same folder twice is one station
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs WHERE station = 'pc 2'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), 4);
+    // One --station for every folder names them one station on purpose.
+    WriteFile(pc1 + "/" + LogName(4), Record());
+    WriteFile(pc2 + "/" + LogName(5), Record());
+    run = Collect({pc1, pc2}, {"--station", "bench"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM runs WHERE station = 'bench'"), 2);
 }
 
 // The database refuses a record halfway through a batch: the batch is taken back whole,

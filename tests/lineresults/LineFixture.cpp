@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace lineresults::test {
 
@@ -39,10 +40,24 @@ linegen::LineCounts LineTest::WriteSyntheticLine(linegen::LineShape shape, doubl
     return generated;
 }
 
-ToolRun LineTest::Collect(const std::vector<std::string>& folders) {
+ToolRun LineTest::Collect(const std::vector<std::string>& folders, const std::vector<std::string>& options) {
     std::vector<std::string> args{"collect", "--db", db};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), folders.begin(), folders.end());
     return RunTestLog(args, folder);
+}
+
+std::vector<ToolRun> LineTest::CollectAtOnce(const std::vector<std::vector<std::string>>& shares) {
+    std::vector<ToolRun> runs(shares.size());
+    std::vector<std::thread> collectors;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const std::string scratch = Station("collector " + std::to_string(i));
+        std::vector<std::string> args{"collect", "--db", db};
+        args.insert(args.end(), shares[i].begin(), shares[i].end());
+        collectors.emplace_back([&runs, i, args, scratch] { runs[i] = RunTestLog(args, scratch); });
+    }
+    for (std::thread& collector : collectors) collector.join();
+    return runs;
 }
 
 }  // namespace lineresults::test

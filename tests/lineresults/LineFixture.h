@@ -29,7 +29,10 @@ protected:
     linegen::LineCounts WriteSyntheticLine(linegen::LineShape shape, double rate);
     std::string Line() const { return folder + "/line"; }
 
-    ToolRun Collect(const std::vector<std::string>& folders);
+    // collect with `options` into the test's database.
+    ToolRun Collect(const std::vector<std::string>& folders, const std::vector<std::string>& options = {});
+    // One collect per share of folders into the test's database, all started at once.
+    std::vector<ToolRun> CollectAtOnce(const std::vector<std::vector<std::string>>& shares);
     int64_t Count(const std::string& statement) const { return QueryNumber(db, statement); }
 
     std::string folder;

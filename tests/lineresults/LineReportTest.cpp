@@ -17,7 +17,7 @@ std::optional<Cause> ExpectedCause(RunFault fault) {
     switch (fault) {
     case RunFault::None: return std::nullopt;
     case RunFault::FirmwareCheck:
-    case RunFault::Calibration: return Cause::FirmwareOrCalibration;
+    case RunFault::Calibration: return Cause::BeforeTest1;
     case RunFault::ShortedPair: return Cause::Test1Pair;
     case RunFault::Cell: return Cause::Test2Cell;
     case RunFault::OpenRow:
@@ -112,13 +112,13 @@ TEST_P(LineTest, ReportShowsTheFaultsAtTheirGeneratedCounts) {
     // A station and a day alone.
     ASSERT_EQ(data.byStation.size(), 3u);
     ASSERT_EQ(data.byDay.size(), 3u);
-    const ReportData station = Read(db, {"", "", "station-02", ""});
+    const ReportData station = Read(db, {"", "", {"station-02"}, {}});
     EXPECT_EQ(station.runs, data.byStation[1].runs);
     EXPECT_EQ(station.passed, data.byStation[1].passed);
     ExpectCells(station, CellsInFiles(line, "station-02"));
-    const ReportData day = Read(db, {data.byDay[1].key, data.byDay[1].key, "", ""});
+    const ReportData day = Read(db, {data.byDay[1].key, data.byDay[1].key, {}, {}});
     EXPECT_EQ(day.runs, data.byDay[1].runs);
-    EXPECT_EQ(Read(db, {"", "", "", "another model"}).runs, 0);
+    EXPECT_EQ(Read(db, {"", "", {}, {"another model"}}).runs, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/lineresults/PostgresServer.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,15 @@ bool CPostgresServer::Start(std::string& error) {
         }
     }
     const std::string data = "'" + folder + "/data'";
-    if (!Run("initdb", "-D " + data + " -A trust -U tervex -E UTF8 --no-sync", error)) return false;
+    WriteFile(folder + "/password", kPostgresPassword);
+    // The password file escapes a colon; the client library ignores one that others may read.
+    std::string escaped = kPostgresPassword;
+    for (std::size_t at = escaped.find(':'); at != std::string::npos; at = escaped.find(':', at + 2)) escaped.insert(at, "\\");
+    WriteFile(PasswordFile(), "*:*:*:tervex:" + escaped + "\n");
+    chmod(PasswordFile().c_str(), 0600);
+    if (!Run("initdb", "-D " + data + " -A scram-sha-256 --pwfile='" + folder + "/password' -U tervex -E UTF8 --no-sync",
+             error))
+        return false;
     running = Run("pg_ctl", "-D " + data + " -l '" + folder + "/server.log' -w -t 60 -o \"-k '" + folder +
                                 "' -c listen_addresses='' -c fsync=off\" start",
                   error);

@@ -11,7 +11,7 @@ namespace {
 
 ReportData HostileData() {
     ReportData data;
-    data.filter.station = "<script>alert(1)</script>";
+    data.filter.stations = {"<script>alert(1)</script>"};
     data.source = "results.sqlite";
     data.runs = 3;
     data.passed = 1;

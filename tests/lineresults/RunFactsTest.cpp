@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 
 #include "tools/linegen/SyntheticLine.h"
 #include "tools/lineresults/RunFacts.h"
@@ -29,17 +30,19 @@ struct FaultCase {
 TEST(RunFacts, EachPanelFaultIsReadAsItsCause) {
     const FaultCase cases[] = {
         {RunFault::None, std::nullopt, {}},
-        {RunFault::FirmwareCheck, Cause::FirmwareOrCalibration, {}},
-        {RunFault::Calibration, Cause::FirmwareOrCalibration, {}},
+        {RunFault::FirmwareCheck, Cause::BeforeTest1, {}},
+        {RunFault::Calibration, Cause::BeforeTest1, {}},
         {RunFault::DeviceLost, Cause::DeviceLost, {}},
         {RunFault::ShortedPair, Cause::Test1Pair, {}},
-        // Far above the band, the cell also pulls its row's deviation sum over the limit.
-        {RunFault::Cell, Cause::Test2Cell, {Cause::DeviationSum}},
+        // Far above the band, the cell pulls its row's deviation sum over the limit: the
+        // cell's own mark, not a second cause.
+        {RunFault::Cell, Cause::Test2Cell, {}},
         {RunFault::OpenRow, Cause::OpenLine, {}},
-        {RunFault::OpenColumn, Cause::OpenLine, {Cause::DeviationSum}},
+        // Every row crosses the open column, and every row's deviation sum fails with it.
+        {RunFault::OpenColumn, Cause::OpenLine, {}},
         {RunFault::NoisyRow, Cause::DeviationSum, {}},
-        // The log stars an IC stray out of its band and the rows of a failed spread alike;
-        // a value out of band also fails the spread, whose stars then cover it.
+        // A value out of band also fails the spread, whose stars then cover it: the log
+        // cannot tell the two apart, and the spread names the row.
         {RunFault::IcStray, Cause::Spread, {}},
         {RunFault::Spread, Cause::Spread, {}},
     };
@@ -47,29 +50,34 @@ TEST(RunFacts, EachPanelFaultIsReadAsItsCause) {
     for (const FaultCase& c : cases) {
         for (int draw = 0; draw < 5; ++draw) {
             const RunFacts facts = ExamineRun(ReadOne(linegen::RunRecord(c.fault, random)));
+            const testlog::Judgement& judgement = facts.judgement;
             SCOPED_TRACE(linegen::FaultName(c.fault));
-            EXPECT_EQ(facts.passed, !c.main);
-            EXPECT_EQ(facts.mainCause, c.main);
+            EXPECT_EQ(judgement.passed, !c.main);
+            EXPECT_EQ(judgement.mainCause, c.main);
             std::vector<Cause> shown;
-            for (const CauseHit& hit : facts.causes)
-                if (hit.cause != c.main && std::find(shown.begin(), shown.end(), hit.cause) == shown.end())
-                    shown.push_back(hit.cause);
+            for (const testlog::Finding& finding : judgement.findings)
+                if (finding.cause != c.main && std::find(shown.begin(), shown.end(), finding.cause) == shown.end())
+                    shown.push_back(finding.cause);
             EXPECT_EQ(shown, c.alsoShown);
+            // One place each: the pair, the cell, the line, the row.
+            if (c.main && c.fault != RunFault::NoisyRow) EXPECT_EQ(judgement.findings.size(), 1u);
         }
     }
 }
 
 TEST(RunFacts, DetailsNameThePairCellAndLine) {
     std::mt19937_64 random(11);
-    const RunFacts pair = ExamineRun(ReadOne(linegen::RunRecord(RunFault::ShortedPair, random)));
-    ASSERT_EQ(pair.causes.size(), 1u);
-    EXPECT_TRUE(pair.causes[0].detail.starts_with("Tx ")) << pair.causes[0].detail;
-    const RunFacts cell = ExamineRun(ReadOne(linegen::RunRecord(RunFault::Cell, random)));
-    EXPECT_EQ(std::count_if(cell.causes.begin(), cell.causes.end(), [](const CauseHit& h) { return h.cause == Cause::Test2Cell; }), 1);
-    EXPECT_TRUE(cell.causes[0].detail.starts_with("Rx[")) << cell.causes[0].detail;
+    const testlog::Judgement pair = ExamineRun(ReadOne(linegen::RunRecord(RunFault::ShortedPair, random))).judgement;
+    ASSERT_EQ(pair.findings.size(), 1u);
+    EXPECT_TRUE(pair.findings[0].detail.starts_with("Tx ")) << pair.findings[0].detail;
+    const testlog::Judgement cell = ExamineRun(ReadOne(linegen::RunRecord(RunFault::Cell, random))).judgement;
+    ASSERT_EQ(cell.findings.size(), 1u);
+    EXPECT_TRUE(std::regex_match(cell.findings[0].detail, std::regex(R"(Rx\[\d\d\] Tx\[\d\d\])"))) << cell.findings[0].detail;
     const RunFacts column = ExamineRun(ReadOne(linegen::RunRecord(RunFault::OpenColumn, random)));
-    EXPECT_EQ(column.causes[0].cause, Cause::OpenLine);
-    EXPECT_TRUE(column.causes[0].detail.starts_with("Tx[")) << column.causes[0].detail;
+    ASSERT_EQ(column.judgement.findings.size(), 1u);
+    EXPECT_EQ(column.judgement.findings[0].cause, Cause::OpenLine);
+    EXPECT_TRUE(std::regex_match(column.judgement.findings[0].detail, std::regex(R"(Tx\[\d\d\] \(whole column\))")))
+        << column.judgement.findings[0].detail;
     EXPECT_EQ(column.layout, "64 Tx x 35 Rx");
     ASSERT_TRUE(column.icStray);
     EXPECT_GE(column.icStray->mean, column.icStray->minimum);

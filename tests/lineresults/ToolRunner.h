@@ -11,11 +11,14 @@ struct ToolRun {
     std::string err;
 };
 
-// `program` with `args`; its output goes through files in `scratch`.
-ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch);
+// `program` with `args`; its output goes through files in `scratch`. `environment` changes
+// the test's environment for it: "NAME=VALUE" sets a variable, "NAME" takes it away.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                   const std::vector<std::string>& environment = {});
 
 // tervex-testlog with `args`.
-ToolRun RunTestLog(const std::vector<std::string>& args, const std::string& scratch);
+ToolRun RunTestLog(const std::vector<std::string>& args, const std::string& scratch,
+                   const std::vector<std::string>& environment = {});
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, bool append = false);

@@ -6,6 +6,7 @@
 
 #include "tests/testlog/LogFixtures.h"
 #include "tools/testlog/LogReader.h"
+#include "tools/testlog/RunJudgement.h"
 
 namespace testlog::test {
 namespace {
@@ -35,7 +36,7 @@ TEST(LogReader, ReadsEveryKindOfRecord) {
     EXPECT_FALSE(wideMatrix.spread);
     EXPECT_EQ(wideMatrix.RowLabel(1), "Rx[02]");
     EXPECT_EQ(wideMatrix.ColumnLabel(3), "Tx[04]");
-    EXPECT_TRUE(wide.Passed());
+    EXPECT_TRUE(JudgeRun(wide).passed);
 
     const LogRecord& narrow = log.records[1];
     EXPECT_EQ(narrow.firstLine, 17);
@@ -58,7 +59,7 @@ TEST(LogReader, ReadsEveryKindOfRecord) {
     EXPECT_EQ(matrix.ColumnLabel(0), "Rx[01]");
     EXPECT_EQ(matrix.ColumnLabel(3), "Sys Stray");
     EXPECT_EQ(matrix.ColumnLabel(4), "IC Stray");
-    EXPECT_FALSE(narrow.Passed());
+    EXPECT_FALSE(JudgeRun(narrow).passed);
 
     const LogRecord& test1Fail = log.records[2];
     EXPECT_EQ(test1Fail.firstLine, 34);
@@ -151,7 +152,7 @@ TEST(LogReader, SectionsTheToolWritesBesideTheMatrix) {
     EXPECT_EQ(log.records[1].firstLine, 13);
     EXPECT_EQ(log.records[1].test2.verdict, Verdict::Pass);
     EXPECT_EQ(log.records[1].Outcome(), Test2Outcome::Interrupted);
-    EXPECT_FALSE(log.records[1].Passed());
+    EXPECT_FALSE(JudgeRun(log.records[1]).passed);
 
     const MutualMatrix& empty = *log.records[2].test2.matrix;
     EXPECT_TRUE(empty.wideLayout);

@@ -81,9 +81,9 @@ TEST_F(StationPictures, APassAndAShortedPairGiveHalfTheYieldAndPicturesThatShowW
     const ToolRun summary = Tool("summary " + folder);
     EXPECT_EQ(summary.exitCode, 0) << summary.err;
     EXPECT_NE(summary.out.find("overall: 1 PASS, 1 FAIL, yield 50 %\n"), std::string::npos) << summary.out;
-    const std::string named = "failing records:\n  " + shorted + " record 1:\n    Test1 Tx " +
+    const std::string named = "failing records:\n  " + shorted + " record 1 (main cause: Test1 pair):\n    Test1 pair: Tx " +
                               std::to_string(failing[0].channelA) + " - Tx " + std::to_string(failing[0].channelB) +
-                              ": " + std::to_string(failing[0].value) + " FAIL (limit 2500)\n\n";
+                              ", " + std::to_string(failing[0].value) + " FAIL (limit 2500)\n\n";
     EXPECT_NE(summary.out.find(named), std::string::npos) << named << "---\n" << summary.out;
 
     // The healthy panel's heat map is pale throughout.

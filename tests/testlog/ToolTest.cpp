@@ -52,16 +52,27 @@ TEST_F(TestLogShow, ListsEachRecordWithWhatFailed) {
              "      Tx[02]: Rx[01] 90 (38)\n"
              "    rows over the deviation-sum limit: Tx[02] (45)\n"
              "    IC stray flagged: Tx[01] *150, Tx[04] *90\n"
-             "    IC stray spread over its limit: 60\n",
+             "    IC stray spread over its limit: 60\n"
+             "  main cause: Test2 cell\n"
+             "  findings:\n"
+             "    Test2 cell: Tx[02] Rx[02], *200 (70)\n"
+             "    Test2 cell: Tx[02] Rx[03], *-3 (131)\n"
+             "    Test2 cell: Tx[03] Rx[01], *07\n"
+             "    spread: Tx[04], *90 stands apart, spread 60 over its limit\n"
+             "    deviation sum: Tx[02], 45 over its limit\n",
              "record 3 (line 34): model \"R3503-66\", version \"03_T1\": FAIL\n"
              "  Test1: Fail, 1 of 2 pairs failing\n"
              "    Tx 3 - Tx 4: 1890 (limit 2500)\n"
-             "  Test2: --\n",
-             "record 4 (line 43): model \"R3503-66\", version \"02_T9\": FAIL\n  Test1: --\n  Test2: --\n",
+             "  Test2: --\n"
+             "  main cause: Test1 pair\n  findings:\n    Test1 pair: Tx 3 - Tx 4, 1890 FAIL (limit 2500)\n",
+             "record 4 (line 43): model \"R3503-66\", version \"02_T9\": FAIL\n  Test1: --\n  Test2: --\n"
+             "  main cause: firmware check, calibration or device lost\n",
              "record 5 (line 51): the same as record 4, written again when the controller was lost after the run\n",
              "record 6 (line 59): model \"R3503-66\", version \"03_T1\": FAIL\n"
              "  Test1: Pass, 0 pairs judged, none failing\n"
-             "  Test2: Pass written, but no matrix follows",
+             "  Test2: Pass written, but no matrix follows: the attempt was cut off before its analysis"
+             " (controller lost?)\n"
+             "  main cause: device lost\n  findings:\n    device lost: Test2 cut off before its analysis\n",
          })
         EXPECT_TRUE(Holds(run.out, line)) << line << "\n---\n" << run.out;
 }
@@ -99,7 +110,7 @@ TEST_F(TestLogSummary, CountsRunsOnceAndRanksWhatFailsMost) {
     Write("notes.txt", "not a log");
     Write("TervexHWCalibration-20240311-103000.csv.bak", "not a log either");
     const std::string single = Write("single.csv", WideAllStarred());
-    const std::string scattered = Write("scattered.csv", WideRecord("Fail", {"*01,02,*03,04,", "05,*06,07,*08,", "*09,10,11,12,"}));
+    const std::string scattered = Write("scattered.csv", WideRecord("Fail", {"*01,02,*03,04,", "05,*06,07,*08,", "*09,10,*11,12,"}));
     const ToolRun run = Tool("summary " + Folder() + " " + single + " " + scattered);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Holds(run.out,
@@ -108,23 +119,19 @@ TEST_F(TestLogSummary, CountsRunsOnceAndRanksWhatFailsMost) {
                       "Test2: 1 pass, 4 fail, 1 interrupted, 2 not reached\n"
                       "overall: 1 PASS, 7 FAIL, yield 12.5 %\n"))
         << run.out;
-    EXPECT_TRUE(Holds(run.out, "Test1 pairs failing most (runs, top 10):\n      1  Tx 3 - Tx 4\n")) << run.out;
-    // Most failures first, then in label order; an open row counts once; ten at the most.
+    // Most runs under their main cause first; the places named most, then in label order,
+    // eight at the most; an open row counts once, the far end of a spread not at all.
     EXPECT_TRUE(Holds(run.out,
-                      "Test2 values and open lines out of range most (runs, top 10):\n"
-                      "      2  Tx[01] IC Stray\n"
-                      "      2  Tx[02] Rx[02]\n"
-                      "      2  Tx[02] Rx[03]\n"
-                      "      2  Tx[03] Rx[01]\n"
-                      "      2  Tx[04] IC Stray\n"
-                      "      1  Rx[01] (whole row)\n"
-                      "      1  Rx[01] Tx[01]\n"
-                      "      1  Rx[01] Tx[03]\n"
-                      "      1  Rx[02] (whole row)\n"
-                      "      1  Rx[02] Tx[02]\n"
-                      "\n"))
-        << run.out;
-    EXPECT_TRUE(Holds(run.out, "Test2 rows over the deviation-sum limit most (runs, top 10):\n      2  Tx[02]\n"))
+                      "failure causes (failed runs: under their main cause, showing it; the places named most):\n"
+                      "   main  showing  cause\n"
+                      "      3        3  Test2 cell: Tx[02] Rx[02] (2), Tx[02] Rx[03] (2), Tx[03] Rx[01] (2), "
+                      "Rx[01] Tx[01] (1), Rx[01] Tx[03] (1), Rx[02] Tx[02] (1), Rx[02] Tx[04] (1), Rx[03] Tx[01] (1)\n"
+                      "      1        1  device lost\n"
+                      "      1        1  firmware check, calibration or device lost\n"
+                      "      1        1  Test1 pair: Tx 3 - Tx 4 (1)\n"
+                      "      1        1  open row or column: Rx[01] (whole row) (1), Rx[02] (whole row) (1)\n"
+                      "      0        2  spread: Tx[04] (2)\n"
+                      "      0        2  deviation sum: Tx[02] (2)\n"))
         << run.out;
 }
 
@@ -139,17 +146,21 @@ TEST_F(TestLogSummary, GivesTheYieldByFileAndOverallAndWhyEachFailingRecordFaile
          {{"TervexHWCalibration-20261213-100000.csv", kWidePass},
           {"TervexHWCalibration-20261213-100500.csv", shorted}},
          {"overall: 1 PASS, 1 FAIL, yield 50 %\n",
+          "by station:\n   runs   PASS   FAIL    yield  station\n      2      1      1     50 %  0\n\n",
           "      1      0    100 %  DIR/TervexHWCalibration-20261213-100000.csv\n"
           "      0      1      0 %  DIR/TervexHWCalibration-20261213-100500.csv\n",
           "failing records:\n"
-          "  DIR/TervexHWCalibration-20261213-100500.csv record 1:\n"
-          "    Test1 Tx 3 - Tx 4: 1890 FAIL (limit 2500)\n\n"}},
+          "  DIR/TervexHWCalibration-20261213-100500.csv record 1 (main cause: Test1 pair):\n"
+          "    Test1 pair: Tx 3 - Tx 4, 1890 FAIL (limit 2500)\n\n"}},
+        // The station is named by the folder's station-name file, its blanks trimmed.
         {"two of three in one file, a repeat not counted",
-         {{"TervexHWCalibration-20261213-100000.csv", kWidePass + kFirmwareFail + kFirmwareFail + kWidePass}},
+         {{"TervexHWCalibration-20261213-100000.csv", kWidePass + kFirmwareFail + kFirmwareFail + kWidePass},
+          {"station-name", "  bench 3 \r\nsecond line\n"}},
          {"overall: 2 PASS, 1 FAIL, yield 66.6 %\n",
+          "      3      2      1   66.6 %  bench 3\n",
           "      2      1   66.6 %  DIR/TervexHWCalibration-20261213-100000.csv\n",
-          "  DIR/TervexHWCalibration-20261213-100000.csv record 2:\n"
-          "    Test1 not reached (firmware check, calibration or a lost controller)\n\n"}},
+          "  DIR/TervexHWCalibration-20261213-100000.csv record 2 (main cause: firmware check, calibration or device lost):\n"
+          "    firmware check, calibration or device lost: neither test reached\n\n"}},
         // Each run writes a file of its own: the repeat after a lost controller is its record 2.
         {"a repeat right after the file's first record, not counted",
          {{"TervexHWCalibration-20261213-100000.csv", kWidePass + kWidePass},
@@ -159,42 +170,51 @@ TEST_F(TestLogSummary, GivesTheYieldByFileAndOverallAndWhyEachFailingRecordFaile
           "      1      0    100 %  DIR/TervexHWCalibration-20261213-100000.csv\n"
           "      0      1      0 %  DIR/TervexHWCalibration-20261213-100500.csv\n",
           "failing records:\n"
-          "  DIR/TervexHWCalibration-20261213-100500.csv record 1:\n"
-          "    Test1 Tx 3 - Tx 4: 1890 FAIL (limit 2500)\n\n"}},
+          "  DIR/TervexHWCalibration-20261213-100500.csv record 1 (main cause: Test1 pair):\n"
+          "    Test1 pair: Tx 3 - Tx 4, 1890 FAIL (limit 2500)\n\n"}},
         {"an open row is one cause, beside a single value",
          {{"TervexHWCalibration-20261213-100000.csv",
            WideRecord("Fail", {"127,*300,129,130,", "*00,*00,*00,*00,", "126,127,128,129,"}, {0, 0, 0})}},
          {"overall: 0 PASS, 1 FAIL, yield 0 %\n",
-          "  DIR/TervexHWCalibration-20261213-100000.csv record 1:\n"
-          "    Test2 Rx[02] (whole row) open: all 4 values out of range\n"
-          "    Test2 Rx[01] Tx[02] out of range: *300\n\n"}},
-        {"an open column, a row over its sum, an interrupted Test2",
+          "  DIR/TervexHWCalibration-20261213-100000.csv record 1 (main cause: open row or column):\n"
+          "    open row or column: Rx[02] (whole row), all 4 values out of range\n"
+          "    Test2 cell: Rx[01] Tx[02], *300\n\n"}},
+        // The open column's crossings pull every row's deviation sum over the limit: those
+        // sums are the column's; the row with a deviating value of its own keeps its sum.
+        {"an open column and its rows' sums, a row over its own sum, an interrupted Test2",
          {{"TervexHWCalibration-20261213-100000.csv",
-           WideRecord("Fail", {"127,*00,129,", "128,*00,90 (38),", "126,*00,128,"}, {0, 45, 0}) +
+           WideRecord("Fail", {"127,*00 (120),129,", "128,*00 (121),90 (38),", "126,*00 (119),128,"}, {120, 159, 119}) +
                kInterrupted}},
          {"overall: 0 PASS, 2 FAIL, yield 0 %\n",
-          "  DIR/TervexHWCalibration-20261213-100000.csv record 1:\n"
-          "    Test2 Tx[02] (whole column) open: all 3 values out of range\n"
-          "    Test2 Rx[02] deviation sum 45 over its limit\n"
-          "  DIR/TervexHWCalibration-20261213-100000.csv record 2:\n"
-          "    Test2 cut off before its analysis (controller lost?)\n"}},
+          "  DIR/TervexHWCalibration-20261213-100000.csv record 1 (main cause: open row or column):\n"
+          "    open row or column: Tx[02] (whole column), all 3 values out of range\n"
+          "    deviation sum: Rx[02], 159 over its limit\n"
+          "  DIR/TervexHWCalibration-20261213-100000.csv record 2 (main cause: device lost):\n"
+          "    device lost: Test2 cut off before its analysis\n"}},
         {"a matrix out of range throughout counts its rows; a single value is no line",
          {{"TervexHWCalibration-20261213-100000.csv", WideRecord("Fail", {"*00,*00,", "*00,*00,"})},
           {"TervexHWCalibration-20261213-100500.csv", WideRecord("Fail", {"*250,", "128,"})}},
-         {"100000.csv record 1:\n"
-          "    Test2 Rx[01] (whole row) open: all 2 values out of range\n"
-          "    Test2 Rx[02] (whole row) open: all 2 values out of range\n"
-          "  DIR/TervexHWCalibration-20261213-100500.csv record 1:\n"
-          "    Test2 Rx[01] Tx[01] out of range: *250\n\n"}},
+         {"100000.csv record 1 (main cause: open row or column):\n"
+          "    open row or column: Rx[01] (whole row), all 2 values out of range\n"
+          "    open row or column: Rx[02] (whole row), all 2 values out of range\n"
+          "  DIR/TervexHWCalibration-20261213-100500.csv record 1 (main cause: Test2 cell):\n"
+          "    Test2 cell: Rx[01] Tx[01], *250\n\n"}},
+        // The spread stars its two ends: the one farther from the median stands apart, the
+        // other is no failure of its own.
         {"the narrow layout's marks",
          {{"TervexHWCalibration-20261213-100000.csv", kNarrowFail}},
-         {"    Test2 Tx[01] IC Stray flagged: *150\n"
-          "    Test2 Tx[02] Rx[02] out of range: *200 (70)\n"
-          "    Test2 Tx[02] Rx[03] out of range: *-3 (131)\n"
-          "    Test2 Tx[03] Rx[01] out of range: *07\n"
-          "    Test2 Tx[04] IC Stray flagged: *90\n"
-          "    Test2 Tx[02] deviation sum 45 over its limit\n"
-          "    Test2 IC stray spread 60 over its limit\n"}},
+         {"record 1 (main cause: Test2 cell):\n"
+          "    Test2 cell: Tx[02] Rx[02], *200 (70)\n"
+          "    Test2 cell: Tx[02] Rx[03], *-3 (131)\n"
+          "    Test2 cell: Tx[03] Rx[01], *07\n"
+          "    spread: Tx[04], *90 stands apart, spread 60 over its limit\n"
+          "    deviation sum: Tx[02], 45 over its limit\n\n"}},
+        {"a star on an IC stray between the spread's ends is out of its band",
+         {{"TervexHWCalibration-20261213-100000.csv",
+           std::string(kNarrowFail).replace(kNarrowFail.find("40,127,"), 7, "40,*127,")}},
+         {"    Test2 cell: Tx[03] Rx[01], *07\n"
+          "    IC stray: Tx[03], *127\n"
+          "    spread: Tx[04], *90 stands apart, spread 60 over its limit\n"}},
         {"nothing failed", {{"TervexHWCalibration-20261213-100000.csv", kWidePass}},
          {"overall: 1 PASS, 0 FAIL, yield 100 %\n", "failing records:\n  none\n"}},
     };

@@ -4,6 +4,7 @@
 #include "tests/testlog/RunDataMatch.h"
 #include "tests/testlog/ToolHarness.h"
 #include "tools/testlog/LogReader.h"
+#include "tools/testlog/RunJudgement.h"
 
 namespace testlog::test {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(WholeRunLog, ReadsBackEveryRunOfTheDialog) {
         EXPECT_EQ(record.test1.pairs.size(), 98u);
         ASSERT_TRUE(record.test2.matrix);
     }
-    EXPECT_TRUE(log.records[0].Passed());
+    EXPECT_TRUE(JudgeRun(log.records[0]).passed);
     ExpectSameMatrix(*passed, *log.records[0].test2.matrix);
 
     EXPECT_EQ(log.records[1].Outcome(), Test2Outcome::Fail);

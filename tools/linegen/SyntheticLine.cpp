@@ -90,6 +90,29 @@ sim::CPanel FaultyPanel(RunFault fault, std::mt19937_64& random) {
     return panel;
 }
 
+// A station's run data up to its panel tests: the controller's names and the limits its
+// delivered parameters give.
+calibration::RunData StationRun() {
+    calibration::RunData run;
+    run.modelText = "R3503-66";
+    run.versionText = "03_T1";
+    const sim::CParameters parameters(sim::ParameterRule::Plus55);
+    for (int i = 0; i < calibration::kParameterCount; ++i)
+        run.paramWords[static_cast<std::size_t>(i)] = parameters.Word(static_cast<uint16_t>(calibration::kFirstParameter + i));
+    calibration::ApplyTolerances(run);
+    return run;
+}
+
+// Test1's attempts, then, when it passed and `mutual`, Test2's; the record of what was done.
+std::string TestPanel(calibration::RunData& run, sim::CPanel& panel, bool mutual) {
+    bool passed = false;
+    for (int attempt = 0; attempt < calibration::kAttempts && !passed; ++attempt) passed = ShortAttempt(run, panel);
+    if (!passed || !mutual) return calibration::BuildLogRecord(run);
+    passed = false;
+    for (int attempt = 0; attempt < calibration::kAttempts && !passed; ++attempt) passed = MutualAttempt(run, panel);
+    return calibration::BuildLogRecord(run);
+}
+
 std::string FileName(std::time_t time) {
     struct tm utc{};
     gmtime_r(&time, &utc);
@@ -121,23 +144,20 @@ bool FaultFromName(const std::string& name, RunFault& fault) {
 }
 
 std::string RunRecord(RunFault fault, std::mt19937_64& random) {
-    calibration::RunData run;
-    run.modelText = "R3503-66";
-    run.versionText = "03_T1";
-    const sim::CParameters parameters(sim::ParameterRule::Plus55);
-    for (int i = 0; i < calibration::kParameterCount; ++i)
-        run.paramWords[static_cast<std::size_t>(i)] = parameters.Word(static_cast<uint16_t>(calibration::kFirstParameter + i));
-    calibration::ApplyTolerances(run);
+    calibration::RunData run = StationRun();
     if (fault == RunFault::FirmwareCheck || fault == RunFault::Calibration) return calibration::BuildLogRecord(run);
-
     sim::CPanel panel = FaultyPanel(fault, random);
-    bool passed = false;
-    for (int attempt = 0; attempt < calibration::kAttempts && !passed; ++attempt) passed = ShortAttempt(run, panel);
     // The controller goes before the first Test2 attempt ends: the record holds what was done.
-    if (!passed || fault == RunFault::DeviceLost) return calibration::BuildLogRecord(run);
-    passed = false;
-    for (int attempt = 0; attempt < calibration::kAttempts && !passed; ++attempt) passed = MutualAttempt(run, panel);
-    return calibration::BuildLogRecord(run);
+    return TestPanel(run, panel, fault != RunFault::DeviceLost);
+}
+
+bool PanelRecord(int rows, int columns, const std::vector<sim::PanelFault>& faults, std::string& record) {
+    sim::CPanel panel(rows, columns);
+    for (const sim::PanelFault& fault : faults)
+        if (!panel.AddFault(fault, record)) return false;
+    calibration::RunData run = StationRun();
+    record = TestPanel(run, panel, true);
+    return true;
 }
 
 bool WriteLine(const std::string& folder, const LineShape& shape, LineCounts& counts, std::string& error) {

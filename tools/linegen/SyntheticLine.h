@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "simulator/Panel.h"
 
 namespace linegen {
 
@@ -23,6 +26,11 @@ enum class RunFault {
     DeviceLost,     // the controller left during Test2
 };
 inline constexpr int kRunFaultCount = 11;
+
+// Rates like a line's, by RunFault: about one run in twelve fails, shorted pairs and single
+// cells most often; what the generator draws unless told otherwise.
+inline constexpr std::array<double, kRunFaultCount> kLineRates = {
+    0, 0.005, 0.005, 0.015, 0.015, 0.005, 0.005, 0.01, 0.005, 0.01, 0.005};
 
 const char* FaultName(RunFault fault);  // "open-row", as the generator's options name it
 bool FaultFromName(const std::string& name, RunFault& fault);
@@ -47,6 +55,11 @@ struct LineCounts {
 // The record of one run on the 64 x 36 panel of an R3503-66 with `fault`; `random` picks
 // the faulty pair, cell, row or column.
 std::string RunRecord(RunFault fault, std::mt19937_64& random);
+
+// The record of a run on a panel of `rows` x `columns` with the simulator's panel `faults`
+// (channels, rows and columns counted from 1, as the log counts them), tested, judged and
+// logged as TervexHWCalibration does; false with the reason for a fault outside the panel.
+bool PanelRecord(int rows, int columns, const std::vector<sim::PanelFault>& faults, std::string& record);
 
 // Writes station-01 ... under `folder`, one TervexHWCalibration-*.csv per run.
 bool WriteLine(const std::string& folder, const LineShape& shape, LineCounts& counts, std::string& error);

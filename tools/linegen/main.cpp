@@ -20,15 +20,33 @@ Prints the complete records written per fault.
   --days N              days the runs of a station spread over (default 5)
   --first-day DAY       the first day, YYYY-MM-DD (default 2026-12-01)
   --seed N              seed of the draws (default 1)
-  --rate FAULT=RATE     share of runs with FAULT (0 to 1; may be given for each fault):
-                        firmware, calibration, pair, cell, open-row, open-column,
-                        noisy-row, ic-stray, spread, device-lost
+  --rate FAULT=RATE     share of runs with FAULT (0 to 1; may be given for each fault;
+                        a fault not named is left out); without --rate every fault
+                        is drawn at its default rate
   --cut-short RATE      share of records cut short in their file (a power loss)
   -h, --help            show this help and exit
       --version         show the version and exit
 
 Options take their value as --opt VALUE or --opt=VALUE.
 )";
+
+// The usage with each fault's default rate, as the generator draws them.
+std::string UsageText() {
+    std::string text = kUsage;
+    std::string rates = "\nDefault rates, like a line's (a run has at most one fault; the others pass):\n";
+    double total = 0;
+    for (int f = 1; f < linegen::kRunFaultCount; ++f) {
+        const double rate = linegen::kLineRates[static_cast<std::size_t>(f)];
+        total += rate;
+        char line[64];
+        std::snprintf(line, sizeof line, "  %-12s %4.1f %%\n", linegen::FaultName(static_cast<linegen::RunFault>(f)),
+                      100 * rate);
+        rates += line;
+    }
+    char sum[64];
+    std::snprintf(sum, sizeof sum, "  %-12s %4.1f %%\n", "in all", 100 * total);
+    return text.insert(text.find("\nOptions take their value"), rates + sum);
+}
 
 int Usage(const std::string& problem) { return platform::UsageError("tervex-linegen", problem); }
 
@@ -66,9 +84,10 @@ std::string TakeOption(const std::string& name, const std::string& text, linegen
 
 int main(int argc, char** argv) {
     linegen::LineShape shape;
+    const std::string usage = UsageText();
     platform::ParsedArguments parsed;
     const platform::CommandLine line{"tervex-linegen",
-                                     kUsage,
+                                     usage,
                                      {{"stations", 0, true},
                                       {"runs", 0, true},
                                       {"days", 0, true},
@@ -78,8 +97,12 @@ int main(int argc, char** argv) {
                                       {"cut-short", 0, true}}};
     if (const auto code = platform::ParseCommandLine(line, std::vector<std::string>(argv + 1, argv + argc), parsed))
         return *code;
-    for (const auto& [name, value] : parsed.options)
+    bool rated = false;
+    for (const auto& [name, value] : parsed.options) {
         if (const std::string problem = TakeOption(name, value, shape); !problem.empty()) return Usage(problem);
+        rated = rated || name == "rate";
+    }
+    if (!rated) shape.rates = linegen::kLineRates;
     double total = 0;
     for (double rate : shape.rates) total += rate;
     if (total > 1) return Usage("the fault rates add up to more than 1");

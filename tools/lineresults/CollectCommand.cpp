@@ -1,6 +1,9 @@
 // tervex-testlog collect: station folders' test logs into the results database.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "platform/system/CommandLine.h"
 #include "tools/lineresults/Collector.h"
@@ -10,32 +13,70 @@
 namespace testlog {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace lineresults;
 
-// The folder's own name, for a trailing slash or "." as well.
-std::string FolderName(const std::string& folder) {
-    std::error_code error;
-    fs::path path = fs::weakly_canonical(fs::absolute(folder, error), error);
-    if (!fs::is_directory(path, error)) path = path.parent_path();
-    return path.filename().string();
+// The longest --wait: a day.
+constexpr int kLongestWait = 86400;
+
+struct StationFolder {
+    std::string folder;
+    std::string station;
+    bool named = false;  // by --station
+};
+
+// The station of each folder: the --station given for it (one for all, or one each in
+// order), else its station-name file, else its own name. Empty, or the usage error.
+std::string NameStations(const std::vector<std::string>& folders, const std::vector<std::string>& stations,
+                         std::vector<StationFolder>& named) {
+    if (stations.size() > 1 && stations.size() != folders.size())
+        return "collect: give one --station for every FOLDER or one for each FOLDER in order, not " +
+               std::to_string(stations.size()) + " for " + std::to_string(folders.size());
+    std::map<std::string, std::string> seen;  // folder -> given as
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        std::error_code error;
+        const std::string canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(folders[i], error), error);
+        if (!seen.emplace(canonical, folders[i]).second) continue;  // the same folder again
+        if (stations.empty()) named.push_back({folders[i], StationOfFolder(folders[i]), false});
+        else named.push_back({folders[i], stations[stations.size() == 1 ? 0 : i], true});
+    }
+    for (std::size_t i = 0; i < named.size(); ++i)
+        for (std::size_t j = i + 1; j < named.size(); ++j)
+            if (named[i].station == named[j].station && !(named[i].named && named[j].named))
+                return "collect: " + named[i].folder + " and " + named[j].folder + " would both be station \"" +
+                       named[i].station + "\"; name them apart with a --station for each FOLDER, in order, or keep "
+                       "each station's name in its folder's " + kStationNameFile + " file (tervex-station init --name NAME)";
+    return {};
 }
 
 }  // namespace
 
 int RunCollect(const std::vector<std::string>& args) {
-    std::string target = kDefaultDatabase, station;
+    std::string target = kDefaultDatabase;
+    std::vector<std::string> stations;
+    int wait = kDefaultWaitSeconds;
     platform::ParsedArguments parsed;
-    const platform::CommandLine line{"tervex-testlog collect", kUsage, {{"db", 0, true}, {"station", 0, true}}};
+    const platform::CommandLine line{
+        "tervex-testlog collect", kUsage, {{"db", 0, true}, {"station", 0, true}, {"wait", 0, true}}};
     if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
     for (const auto& [name, value] : parsed.options) {
         if (value.empty()) return UsageError("collect: --" + name + " needs a value that is not empty");
-        (name == "db" ? target : station) = value;
+        if (name == "db") target = value;
+        if (name == "station") stations.push_back(value);
+        if (name == "wait") {
+            const bool digits = value.size() <= 5 && std::all_of(value.begin(), value.end(), ::isdigit);
+            if (!digits || std::stoi(value) > kLongestWait)
+                return UsageError("collect: --wait needs whole seconds from 0 to " + std::to_string(kLongestWait) +
+                                  ", not \"" + value + "\"");
+            wait = std::stoi(value);
+        }
     }
     const std::vector<std::string>& folders = parsed.operands;
     if (folders.empty()) return UsageError("collect takes at least one FOLDER");
+    std::vector<StationFolder> named;
+    if (const std::string problem = NameStations(folders, stations, named); !problem.empty()) return UsageError(problem);
 
     CResultsDatabase db;
+    db.SetWait(wait, [](const std::string& note) { std::fprintf(stderr, "tervex-testlog: %s\n", note.c_str()); });
     std::string error;
     if (!db.Open(target, CResultsDatabase::Use::Write, error)) {
         std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());
@@ -43,15 +84,14 @@ int RunCollect(const std::vector<std::string>& args) {
     }
     CCollector collector(db);
     bool failed = false;
-    for (const std::string& folder : folders) {
+    for (const StationFolder& station : named) {
         std::vector<std::string> paths;
-        if (!CollectLogPaths({folder}, paths)) {
+        if (!CollectLogPaths({station.folder}, paths)) {
             failed = true;
             continue;
         }
-        const std::string name = station.empty() ? FolderName(folder) : station;
         for (const std::string& path : paths) {
-            if (collector.CollectFile(path, name, error)) continue;
+            if (collector.CollectFile(path, station.station, error)) continue;
             std::fprintf(stderr,
                          "tervex-testlog: the results database failed: %s\nnothing of the last batch was kept; the next "
                          "call reads its files again\n",

@@ -189,8 +189,8 @@ bool CCollector::AddRecord(const std::string& path, const std::string& station, 
     if (!db.Run(insertRun,
                 {Q(hash), Q(station), Q(runTime), Q(runTime.substr(0, 10)),
                  model, Latin1(record.version),
-                 Q(facts.layout), qlonglong(facts.passed),
-                 facts.mainCause ? QVariant(QString(CauseName(*facts.mainCause))) : NullText(),
+                 Q(facts.layout), qlonglong(facts.judgement.passed),
+                 facts.judgement.mainCause ? QVariant(QString(CauseName(*facts.judgement.mainCause))) : NullText(),
                  facts.icStray ? QVariant(facts.icStray->mean) : none,
                  facts.icStray ? QVariant(qlonglong(facts.icStray->minimum)) : noneInt,
                  facts.icStray ? QVariant(qlonglong(facts.icStray->maximum)) : noneInt, Q(path), qlonglong(line)},
@@ -204,8 +204,8 @@ bool CCollector::AddRecord(const std::string& path, const std::string& station, 
     const qlonglong id = insertRun.value(0).toLongLong();
     insertRun.finish();
     if (!db.Run(insertText, {id, QByteArray(text.data(), static_cast<qsizetype>(text.size()))}, error)) return false;
-    for (const CauseHit& hit : facts.causes)
-        if (!db.Run(insertCause, {id, QString(CauseName(hit.cause)), Q(hit.detail)}, error)) return false;
+    for (const testlog::Finding& finding : facts.judgement.findings)
+        if (!db.Run(insertCause, {id, QString(CauseName(finding.cause)), Latin1(finding.detail)}, error)) return false;
     if (record.test2.matrix)
         cellSums.Add({runTime.substr(0, 10), station, model.toStdString(), facts.layout}, *record.test2.matrix);
     ++batch.runsAdded;

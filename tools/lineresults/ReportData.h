@@ -10,10 +10,10 @@
 
 namespace lineresults {
 
-// The runs a report covers; empty fields select everything.
+// The runs a report covers; empty fields select everything, several names any of them.
 struct RunFilter {
     std::string from, to;  // days "YYYY-MM-DD", both included
-    std::string station, model;
+    std::vector<std::string> stations, models;
 };
 
 struct YieldRow {
@@ -57,8 +57,5 @@ struct ReportData {
     std::vector<HeatLayout> layouts;
     std::vector<StrayPoint> icStray;
 };
-
-// At most this many details per cause.
-inline constexpr std::size_t kDetailsPerCause = 8;
 
 }  // namespace lineresults

@@ -1,8 +1,7 @@
 #include "tools/lineresults/ReportHtml.h"
 
-#include <cstdio>
-
 #include "tools/lineresults/SvgCharts.h"
+#include "tools/testlog/Wording.h"
 
 namespace lineresults {
 namespace {
@@ -13,12 +12,8 @@ constexpr const char* kStyle =
     "td,th{border:1px solid #ccc;padding:2px 8px;text-align:right}td:first-child,th:first-child{text-align:left}"
     ".maps{display:flex;flex-wrap:wrap;gap:18px}.note{color:#666;font-size:12px}.big{font-size:20px}";
 
-std::string Percent(int64_t part, int64_t whole) {
-    if (whole == 0) return "&ndash;";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
-    return text;
-}
+// Cut to one decimal, never rounded up, as summary writes a yield.
+std::string Percent(int64_t part, int64_t whole) { return whole == 0 ? "&ndash;" : testlog::YieldText(part, whole); }
 
 std::string Cell(const std::string& html) { return "<td>" + html + "</td>"; }
 
@@ -73,14 +68,17 @@ std::string HeatSection(const ReportData& data) {
 
 std::string FilterText(const RunFilter& filter) {
     std::string text;
-    auto add = [&](const char* name, const std::string& value) {
-        if (!value.empty()) text += (text.empty() ? "" : ", ") + std::string(name) + " " + Escaped(value);
+    auto add = [&](const char* name, const std::vector<std::string>& values) {
+        if (values.empty() || values[0].empty()) return;
+        text += (text.empty() ? "" : "; ") + std::string(name) + (values.size() > 1 ? "s " : " ");  // "stations a or b"
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + Escaped(values[i]);
     };
-    add("from", filter.from);
-    add("to", filter.to);
-    add("station", filter.station);
-    add("model", filter.model);
-    return text.empty() ? "all runs" : text;
+    add("from", {filter.from});
+    add("to", {filter.to});
+    add("station", filter.stations);
+    add("model", filter.models);
+    return text.empty() ? "all runs" : "runs " + text;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "tools/testlog/Wording.h"
+
 namespace lineresults {
 namespace {
 
@@ -16,15 +18,15 @@ struct Condition {
 
 Condition Where(const RunFilter& filter, const char* alias) {
     Condition condition;
-    auto add = [&](const std::string& value, const char* test) {
-        if (value.empty()) return;
-        condition.where += (condition.where.empty() ? " WHERE " : " AND ") + std::string(alias) + "." + test + " ?";
-        condition.values.push_back(QString::fromStdString(value));
+    auto add = [&](const std::string& test, const std::vector<std::string>& values) {
+        if (values.empty() || values[0].empty()) return;
+        condition.where += (condition.where.empty() ? " WHERE " : " AND ") + std::string(alias) + "." + test;
+        for (const std::string& value : values) condition.values.push_back(QString::fromStdString(value));
     };
-    add(filter.from, "day >=");
-    add(filter.to, "day <=");
-    add(filter.station, "station =");
-    add(filter.model, "model =");
+    add("day >= ?", {filter.from});
+    add("day <= ?", {filter.to});
+    add("station IN (" + sql::Placeholders(filter.stations.size()) + ")", filter.stations);
+    add("model IN (" + sql::Placeholders(filter.models.size()) + ")", filter.models);
     return condition;
 }
 
@@ -46,6 +48,7 @@ public:
     }
     const std::string& RunsWhere() const { return runs.where; }
     const std::string& GroupsWhere() const { return groups.where; }
+    Dialect Kind() const { return db.Kind(); }
 
 private:
     bool Fail(const QSqlQuery& query) {
@@ -69,7 +72,7 @@ bool ReadYield(CReader& reader, const char* column, std::vector<YieldRow>& rows)
 bool ReadCauses(CReader& reader, ReportData& data) {
     std::map<Cause, CauseRow> causes;
     auto row = [&](const QSqlQuery& q) -> CauseRow* {
-        const std::optional<Cause> cause = CauseFromName(Text(q, 0));
+        const std::optional<Cause> cause = testlog::CauseFromName(Text(q, 0));
         if (!cause) return nullptr;
         CauseRow& entry = causes.try_emplace(*cause).first->second;
         entry.cause = *cause;
@@ -80,8 +83,8 @@ bool ReadCauses(CReader& reader, ReportData& data) {
                     [&](const QSqlQuery& q) { if (CauseRow* r = row(q)) r->mainRuns = Number(q, 1); }) &&
         reader.Each(sql::CauseRuns(reader.RunsWhere()), false,
                     [&](const QSqlQuery& q) { if (CauseRow* r = row(q)) r->showingRuns = Number(q, 1); }) &&
-        reader.Each(sql::CauseDetails(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
-            if (CauseRow* r = row(q); r && r->details.size() < kDetailsPerCause) r->details.emplace_back(Text(q, 1), Number(q, 2));
+        reader.Each(sql::CauseDetails(reader.Kind(), reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+            if (CauseRow* r = row(q); r && r->details.size() < testlog::kDetailsPerCause) r->details.emplace_back(Text(q, 1), Number(q, 2));
         });
     if (!read) return false;
     for (auto& [cause, entry] : causes) data.causes.push_back(std::move(entry));
@@ -118,6 +121,17 @@ bool ReadCells(CReader& reader, ReportData& data) {
 }
 
 }  // namespace
+
+bool ReadNames(CResultsDatabase& db, const char* column, std::vector<std::string>& names, std::string& error) {
+    QSqlQuery query(db.Connection());
+    query.setForwardOnly(true);
+    if (!query.exec(QString::fromStdString(sql::Names(column)))) {
+        error = CResultsDatabase::Reason(query);
+        return false;
+    }
+    while (query.next()) names.push_back(Text(query, 0));
+    return true;
+}
 
 bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& data, std::string& error) {
     data.filter = filter;

@@ -7,6 +7,9 @@
 
 namespace lineresults {
 
+// Every station or model (`column`) of the database's runs, in byte order.
+bool ReadNames(CResultsDatabase& db, const char* column, std::vector<std::string>& names, std::string& error);
+
 bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& data, std::string& error);
 
 }  // namespace lineresults

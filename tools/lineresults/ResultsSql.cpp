@@ -75,9 +75,11 @@ std::string CauseRuns(const std::string& where) {
            " GROUP BY c.cause";
 }
 
-std::string CauseDetails(const std::string& where) {
+std::string CauseDetails(Dialect dialect, const std::string& where) {
     return "SELECT c.cause, c.detail, COUNT(DISTINCT c.run_id) AS n FROM run_causes c JOIN runs r ON r.id = c.run_id" +
-           where + (where.empty() ? " WHERE" : " AND") + " c.detail <> '' GROUP BY c.cause, c.detail ORDER BY n DESC, c.detail";
+           where + (where.empty() ? " WHERE" : " AND") +
+           " c.detail <> '' GROUP BY c.cause, c.detail ORDER BY n DESC, c.detail COLLATE " +
+           (dialect == Dialect::Postgres ? "\"C\"" : "BINARY");
 }
 
 std::string CellStats(const std::string& where) {
@@ -94,5 +96,15 @@ std::string IcStrayByHour(const std::string& where) {
 }
 
 std::string Totals(const std::string& where) { return "SELECT COUNT(*), SUM(r.passed) FROM runs r" + where; }
+
+std::string Names(const char* column) {
+    return std::string("SELECT DISTINCT ") + column + " FROM runs ORDER BY " + column;
+}
+
+std::string Placeholders(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "?" : ", ?";
+    return text;
+}
 
 }  // namespace lineresults::sql

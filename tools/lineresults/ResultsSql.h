@@ -35,10 +35,13 @@ std::string AddCellStats(int rows);
 std::string YieldBy(const char* column, const std::string& where);  // key, runs, passed
 std::string MainCauses(const std::string& where);                   // cause, runs
 std::string CauseRuns(const std::string& where);                    // cause, runs showing it
-std::string CauseDetails(const std::string& where);                 // cause, detail, runs
+// cause, detail, runs; most runs first, equal counts in the byte order of their details
+std::string CauseDetails(Dialect dialect, const std::string& where);
 std::string CellStats(const std::string& where);  // layout, row, column, runs, failures, sum, squares
 std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, lowest and highest run mean
 std::string Totals(const std::string& where);          // runs, passed
+std::string Names(const char* column);                 // every station or model of the runs
+std::string Placeholders(std::size_t count);           // "?, ?, ?"
 
 }  // namespace sql
 }  // namespace lineresults

@@ -1,110 +1,15 @@
 #include "tools/lineresults/RunFacts.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
-#include "tools/testlog/Wording.h"
-
 namespace lineresults {
-namespace {
 
 using testlog::MutualMatrix;
 
-constexpr std::array<const char*, kCauseCount> kCauseNames = {
-    "device lost",  "firmware check or calibration", "Test1 pair", "Test1 no reading", "Test2 not analysed",
-    "open row or column", "Test2 cell", "IC stray", "spread", "deviation sum"};
-
-class CCauseList {
-public:
-    explicit CCauseList(std::vector<CauseHit>& hits) : hits(hits) {}
-    void Add(Cause cause, std::string detail = {}) {
-        CauseHit hit{cause, std::move(detail)};
-        if (std::find(hits.begin(), hits.end(), hit) == hits.end()) hits.push_back(std::move(hit));
-    }
-
-private:
-    std::vector<CauseHit>& hits;
-};
-
-// Rows and channel columns out of range from end to end: a broken line, not a cell.
-void ExamineMatrix(const MutualMatrix& matrix, CCauseList& causes) {
-    const std::size_t columns = static_cast<std::size_t>(matrix.channelCount);
-    std::vector<bool> openColumn(columns, !matrix.rows.empty());
-    std::vector<bool> openRow(matrix.rows.size(), columns > 0);
-    for (std::size_t r = 0; r < matrix.rows.size(); ++r) {
-        for (std::size_t k = 0; k < columns; ++k) {
-            const bool out = matrix.rows[r].channels[k].outOfRange;
-            openRow[r] = openRow[r] && out;
-            openColumn[k] = openColumn[k] && out;
-        }
-    }
-    for (std::size_t r = 0; r < openRow.size(); ++r)
-        if (openRow[r]) causes.Add(Cause::OpenLine, matrix.RowLabel(r));
-    for (std::size_t k = 0; k < columns; ++k)
-        if (openColumn[k]) causes.Add(Cause::OpenLine, matrix.ColumnLabel(k));
-    for (std::size_t r = 0; r < matrix.rows.size(); ++r)
-        for (std::size_t k = 0; k < columns; ++k)
-            if (matrix.rows[r].channels[k].outOfRange && !openRow[r] && !openColumn[k])
-                causes.Add(Cause::Test2Cell, matrix.RowLabel(r) + " " + matrix.ColumnLabel(k));
-
-    // A failed spread stars the rows of the largest and the smallest IC stray; a star on
-    // any other row, or any star while the spread passed, is a value out of its band.
-    int largest = 0, smallest = 0;
-    for (std::size_t r = 0; r < matrix.rows.size(); ++r) {
-        const int value = matrix.rows[r].icStray;
-        if (r == 0 || value > largest) largest = value;
-        if (r == 0 || value < smallest) smallest = value;
-    }
-    for (std::size_t r = 0; r < matrix.rows.size(); ++r) {
-        const testlog::MatrixRow& row = matrix.rows[r];
-        const bool spreadStar = matrix.spread && (row.icStray == largest || row.icStray == smallest);
-        if (row.icStrayFlagged && !spreadStar) causes.Add(Cause::IcStray, matrix.RowLabel(r));
-    }
-    if (matrix.spread) causes.Add(Cause::Spread);
-    for (std::size_t r = 0; r < matrix.rows.size(); ++r)
-        if (matrix.rows[r].deviationSum != 0) causes.Add(Cause::DeviationSum, matrix.RowLabel(r));
-}
-
-void ExamineFailure(const testlog::LogRecord& record, CCauseList& causes) {
-    using testlog::Test2Outcome;
-    using testlog::Verdict;
-    const Test2Outcome outcome = record.Outcome();
-    // Test1 passed yet Test2 has no verdict: only a lost controller stops a run there.
-    if (outcome == Test2Outcome::Interrupted ||
-        (record.test1.verdict == Verdict::Pass && outcome == Test2Outcome::NotReached))
-        causes.Add(Cause::DeviceLost);
-    if (record.test1.verdict == Verdict::NotReached) causes.Add(Cause::FirmwareOrCalibration);
-    if (record.test1.verdict == Verdict::Fail) {
-        bool pairFailed = false;
-        for (const testlog::ShortPair& pair : record.test1.pairs) {
-            if (pair.pass) continue;
-            pairFailed = true;
-            causes.Add(Cause::Test1Pair, testlog::PairText(pair));
-        }
-        if (!pairFailed) causes.Add(Cause::Test1NoReading);
-    }
-    if (outcome != Test2Outcome::Fail) return;
-    if (!record.test2.matrix) {
-        causes.Add(Cause::Test2NotAnalysed);
-        return;
-    }
-    ExamineMatrix(*record.test2.matrix, causes);
-}
-
-}  // namespace
-
-const char* CauseName(Cause cause) { return kCauseNames[static_cast<std::size_t>(cause)]; }
-
-std::optional<Cause> CauseFromName(std::string_view name) {
-    for (std::size_t i = 0; i < kCauseNames.size(); ++i)
-        if (name == kCauseNames[i]) return static_cast<Cause>(i);
-    return std::nullopt;
-}
-
 RunFacts ExamineRun(const testlog::LogRecord& record) {
     RunFacts facts;
-    facts.passed = record.Passed();
+    facts.judgement = testlog::JudgeRun(record);
     if (record.test2.matrix) {
         const MutualMatrix& matrix = *record.test2.matrix;
         facts.layout = LayoutName(matrix);
@@ -119,11 +24,6 @@ RunFacts ExamineRun(const testlog::LogRecord& record) {
             facts.icStray = stray;
         }
     }
-    if (facts.passed) return facts;
-    CCauseList causes(facts.causes);
-    ExamineFailure(record, causes);
-    for (const CauseHit& hit : facts.causes)
-        if (!facts.mainCause || hit.cause < *facts.mainCause) facts.mainCause = hit.cause;
     return facts;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/testlog/HeatmapScale.h"
+#include "tools/testlog/Wording.h"
 
 namespace lineresults {
 namespace {
@@ -85,16 +86,22 @@ std::string YieldBars(const std::vector<YieldRow>& rows) {
                        kBarWidth * yield) +
                 Escaped(row.key) + Format(": %.0f of %.0f passed</title></rect>", double(row.passed), double(row.runs));
         body += Label(kLabelWidth + kBarWidth + 6, y + 13,
-                      Format("%.1f %% of %.0f", 100 * yield, static_cast<double>(row.runs)));
+                      testlog::YieldText(row.passed, row.runs) + " of " + std::to_string(row.runs));
         y += kRowHeight;
     }
     return Svg(kLabelWidth + kBarWidth + 110, std::max(y, kRowHeight) + 4, body);
 }
 
 std::string ParetoChart(const std::vector<CauseRow>& causes) {
-    constexpr int kLeft = 44, kTop = 10, kHeight = 180, kBar = 56, kBottom = 140;
+    constexpr int kLeft = 44, kTop = 20, kHeight = 180, kBar = 56;
     int64_t total = 0, largest = 1;
-    for (const CauseRow& row : causes) total += row.mainRuns, largest = std::max(largest, row.mainRuns);
+    std::size_t longest = 0;
+    for (const CauseRow& row : causes) {
+        total += row.mainRuns, largest = std::max(largest, row.mainRuns);
+        longest = std::max(longest, std::string_view(CauseName(row.cause)).size());
+    }
+    // The names slant down at 40 degrees, some 6 pixels a character: room below and to the right.
+    const int slant = static_cast<int>(longest) * 4;
     const int width = kLeft + static_cast<int>(causes.size()) * kBar + 50;
     std::string body = Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop + kHeight,
                               width - 40, kTop + kHeight);
@@ -120,7 +127,7 @@ std::string ParetoChart(const std::vector<CauseRow>& causes) {
     }
     if (!line.empty())
         body += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#1f4e79\" stroke-width=\"2\"/>";
-    return Svg(width, kTop + kHeight + kBottom, body);
+    return Svg(width + slant, kTop + kHeight + std::max(140, 24 + slant), body);
 }
 
 std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {

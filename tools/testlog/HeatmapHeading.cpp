@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "tools/testlog/RunJudgement.h"
 #include "tools/testlog/Wording.h"
 
 namespace testlog {
@@ -60,7 +61,7 @@ void DrawHeading(QPainter& painter, const HeatmapFonts& fonts, const QRect& titl
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
 
     // The run's verdict as the station's panel showed it.
-    const bool passed = subject.record.Passed();
+    const bool passed = JudgeRun(subject.record).passed;
     const int left = titleRect.left() + QFontMetrics(fonts.title).horizontalAdvance(title) + kBadgeGap;
     const QRect badge(left, titleRect.top(), kBadgeWidth, titleRect.height());
     painter.setPen(Qt::NoPen);

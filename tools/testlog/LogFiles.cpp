@@ -15,6 +15,23 @@ constexpr std::uintmax_t kLargestLog = 256u << 20;
 
 namespace fs = std::filesystem;
 
+// The first line of the station-name file, blanks trimmed; empty when there is none.
+std::string NameInFile(const fs::path& file, bool& unreadable) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    unreadable = !in.is_open() || !std::getline(in, line);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!line.empty() && blank(line.back())) line.pop_back();
+    std::size_t start = 0;
+    while (start < line.size() && blank(line[start])) ++start;
+    return line.substr(start);
+}
+
+fs::path FolderPath(const std::string& folder) {
+    std::error_code error;
+    return fs::weakly_canonical(fs::absolute(folder, error), error);
+}
+
 bool IsLogName(const std::string& name) {
     return name.starts_with("TervexHWCalibration-") && name.ends_with(".csv");
 }
@@ -88,6 +105,23 @@ bool CollectLogPaths(const std::vector<std::string>& args, std::vector<std::stri
         paths.insert(paths.end(), found.begin(), found.end());
     }
     return true;
+}
+
+bool HasStationNameFile(const std::string& folder) {
+    std::error_code error;
+    return fs::exists(FolderPath(folder) / kStationNameFile, error);
+}
+
+std::string StationOfFolder(const std::string& folder) {
+    const fs::path path = FolderPath(folder);
+    if (HasStationNameFile(folder)) {
+        bool unreadable = false;
+        const std::string name = NameInFile(path / kStationNameFile, unreadable);
+        if (!name.empty()) return name;
+        std::fprintf(stderr, "tervex-testlog: %s: %s; the station is named by its folder\n",
+                     (path / kStationNameFile).string().c_str(), unreadable ? "cannot be read" : "names no station");
+    }
+    return path.filename().string();
 }
 
 }  // namespace testlog

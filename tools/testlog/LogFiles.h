@@ -31,4 +31,14 @@ bool IsRepeat(const std::vector<LogRecord>& records, std::size_t index);
 // argument is neither.
 bool CollectLogPaths(const std::vector<std::string>& args, std::vector<std::string>& paths);
 
+// The file in a station folder that names the station, one line.
+inline constexpr const char* kStationNameFile = "station-name";
+
+// The station whose logs `folder` holds: the name in its station-name file, else the
+// folder's own name (for a trailing slash or "." as well). A station-name file that is
+// empty or cannot be read counts as absent and is noted on standard error.
+std::string StationOfFolder(const std::string& folder);
+// Whether the station name comes from the folder's station-name file.
+bool HasStationNameFile(const std::string& folder);
+
 }  // namespace testlog

@@ -88,8 +88,6 @@ struct LogRecord {
     // again when the controller is lost afterwards.
     bool SameContent(const LogRecord& other) const;
     Test2Outcome Outcome() const;
-    // The run passed: Test2 passed and its matrix is there.
-    bool Passed() const { return Outcome() == Test2Outcome::Pass; }
 };
 
 }  // namespace testlog

@@ -4,49 +4,52 @@
 #include <set>
 #include <vector>
 
-#include "tools/testlog/FailureCauses.h"
 #include "tools/testlog/Wording.h"
 
 namespace testlog {
-namespace {
 
-constexpr std::size_t kRanked = 10;
-
-template <class Key, class Name>
-void PrintRanking(std::FILE* out, const char* heading, const std::map<Key, int>& counts, Name name) {
-    std::vector<std::pair<int, Key>> ranked;
-    for (const auto& [key, count] : counts) ranked.emplace_back(count, key);
-    // Most failures first; equal counts in the order of their keys.
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::fprintf(out, "\n%s (runs, top %zu):\n", heading, kRanked);
-    if (ranked.empty()) std::fprintf(out, "  none\n");
-    for (std::size_t i = 0; i < ranked.size() && i < kRanked; ++i)
-        std::fprintf(out, "  %5d  %s\n", ranked[i].first, name(ranked[i].second).c_str());
-}
-
-}  // namespace
-
-void CRunTally::AddFile(const std::string& path) { files.push_back({path}); }
+void CRunTally::AddFile(const std::string& path, const std::string& station) { files.push_back({path, station}); }
 
 void CRunTally::Add(const LogRecord& record, int number) {
-    ++runs;
-    const bool pass = record.Passed();
-    passed += pass;
-    ++(pass ? files.back().passed : files.back().failed);
-    if (!pass) failures.push_back({files.back().path, number, FailureCauses(record)});
+    const Judgement judgement = JudgeRun(record);
+    FileTally& file = files.back();
+    for (Runs* runs : {&overall, &file.runs, &stations[file.station]}) ++(judgement.passed ? runs->passed : runs->failed);
     ++test1[record.test1.verdict];
     ++test2[record.Outcome()];
+    if (judgement.passed) return;
 
-    std::set<std::pair<int, int>> failedPairs;
-    for (const ShortPair& pair : record.test1.pairs)
-        if (!pair.pass) failedPairs.insert({pair.channelA, pair.channelB});
-    for (const auto& pair : failedPairs) ++pairs[pair];
+    ++causes[static_cast<std::size_t>(*judgement.mainCause)].mainRuns;
+    std::set<Cause> shown;
+    for (const Finding& finding : judgement.findings) {
+        CauseTally& cause = causes[static_cast<std::size_t>(finding.cause)];
+        if (shown.insert(finding.cause).second) ++cause.showingRuns;
+        if (!finding.detail.empty()) ++cause.details[finding.detail];
+    }
+    failures.push_back({file.path, number, judgement});
+}
 
-    if (!record.test2.matrix) return;
-    const MutualMatrix& matrix = *record.test2.matrix;
-    for (const OutOfRange& place : FindOutOfRange(matrix)) ++cells[place.name];
-    for (std::size_t r = 0; r < matrix.rows.size(); ++r)
-        if (matrix.rows[r].deviationSum != 0) ++rows[matrix.RowLabel(r)];
+void CRunTally::PrintCauses(std::FILE* out) const {
+    std::vector<Cause> order;
+    for (int c = 0; c < kCauseCount; ++c)
+        if (causes[static_cast<std::size_t>(c)].showingRuns > 0) order.push_back(static_cast<Cause>(c));
+    const auto tally = [this](Cause cause) -> const CauseTally& { return causes[static_cast<std::size_t>(cause)]; };
+    std::stable_sort(order.begin(), order.end(), [&](Cause a, Cause b) {
+        return tally(a).mainRuns != tally(b).mainRuns ? tally(a).mainRuns > tally(b).mainRuns
+                                                       : tally(a).showingRuns > tally(b).showingRuns;
+    });
+    std::fprintf(out, "\nfailure causes (failed runs: under their main cause, showing it; the places named most):\n");
+    if (order.empty()) std::fprintf(out, "  none\n");
+    else std::fprintf(out, "   main  showing  cause\n");
+    for (const Cause cause : order) {
+        const CauseTally& counts = tally(cause);
+        std::vector<std::pair<std::string, int>> details(counts.details.begin(), counts.details.end());
+        // Most runs first; equal counts in the order of their names.
+        std::stable_sort(details.begin(), details.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::string named;
+        for (std::size_t i = 0; i < details.size() && i < kDetailsPerCause; ++i)
+            named += (i == 0 ? ": " : ", ") + details[i].first + " (" + std::to_string(details[i].second) + ")";
+        std::fprintf(out, "  %5d  %7d  %s%s\n", counts.mainRuns, counts.showingRuns, CauseName(cause), named.c_str());
+    }
 }
 
 void CRunTally::Print(std::FILE* out) const {
@@ -54,6 +57,7 @@ void CRunTally::Print(std::FILE* out) const {
         const auto found = counts.find(key);
         return found == counts.end() ? 0 : found->second;
     };
+    const int runs = overall.passed + overall.failed;
     std::fprintf(out, "files: %zu, runs: %d", files.size(), runs);
     if (repeats > 0)
         std::fprintf(out, " (and %s written again after their run, not counted)", Counted(repeats, "record").c_str());
@@ -65,27 +69,28 @@ void CRunTally::Print(std::FILE* out) const {
     std::fprintf(out, "Test2: %d pass, %d fail, %d interrupted, %d not reached\n", count(test2, Test2Outcome::Pass),
                  count(test2, Test2Outcome::Fail), count(test2, Test2Outcome::Interrupted),
                  count(test2, Test2Outcome::NotReached));
-    std::fprintf(out, "overall: %d PASS, %d FAIL, yield %s\n", passed, runs - passed,
-                 YieldText(passed, runs).c_str());
+    std::fprintf(out, "overall: %d PASS, %d FAIL, yield %s\n", overall.passed, overall.failed,
+                 YieldText(overall.passed, runs).c_str());
+
+    std::fprintf(out, "\nby station:\n   runs   PASS   FAIL    yield  station\n");
+    for (const auto& [station, counts] : stations)
+        std::fprintf(out, "  %5d  %5d  %5d  %7s  %s\n", counts.passed + counts.failed, counts.passed, counts.failed,
+                     YieldText(counts.passed, counts.passed + counts.failed).c_str(), station.c_str());
 
     std::fprintf(out, "\nby file:\n   PASS   FAIL    yield  file\n");
     for (const FileTally& file : files)
-        std::fprintf(out, "  %5d  %5d  %7s  %s\n", file.passed, file.failed,
-                     YieldText(file.passed, file.passed + file.failed).c_str(), file.path.c_str());
+        std::fprintf(out, "  %5d  %5d  %7s  %s\n", file.runs.passed, file.runs.failed,
+                     YieldText(file.runs.passed, file.runs.passed + file.runs.failed).c_str(), file.path.c_str());
 
     std::fprintf(out, "\nfailing records:\n");
     if (failures.empty()) std::fprintf(out, "  none\n");
     for (const FailedRun& failure : failures) {
-        std::fprintf(out, "  %s record %d:\n", failure.path.c_str(), failure.number);
-        for (const std::string& cause : failure.causes) std::fprintf(out, "    %s\n", cause.c_str());
+        std::fprintf(out, "  %s record %d (main cause: %s):\n", failure.path.c_str(), failure.number,
+                     CauseName(*failure.judgement.mainCause));
+        for (const Finding& finding : failure.judgement.findings)
+            std::fprintf(out, "    %s\n", FindingText(finding).c_str());
     }
-
-    PrintRanking(out, "Test1 pairs failing most", pairs, [](const std::pair<int, int>& pair) {
-        return PairText({pair.first, pair.second});
-    });
-    PrintRanking(out, "Test2 values and open lines out of range most", cells,
-                 [](const std::string& cell) { return cell; });
-    PrintRanking(out, "Test2 rows over the deviation-sum limit most", rows, [](const std::string& row) { return row; });
+    PrintCauses(out);
 }
 
 }  // namespace testlog

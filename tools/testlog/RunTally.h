@@ -1,21 +1,22 @@
 #pragma once
 // Counts over many runs for tervex-testlog summary: verdicts by test, PASS, FAIL and
-// yield by file and overall, the failing records with their causes, and how often each
-// Test1 pair, Test2 value or open line and Test2 row failed.
+// yield overall, by station and by file, the failing records with what their judgement
+// found, and the failure causes with the places each names most often.
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tools/testlog/LogRecord.h"
+#include "tools/testlog/RunJudgement.h"
 
 namespace testlog {
 
 class CRunTally {
 public:
-    // Opens the tally of the next file; its records follow.
-    void AddFile(const std::string& path);
+    // Opens the tally of the next file, a log of `station`; its records follow.
+    void AddFile(const std::string& path, const std::string& station);
     // Record `number` (from 1) of the file added last.
     void Add(const LogRecord& record, int number);
     void AddRepeat() { ++repeats; }
@@ -23,26 +24,35 @@ public:
     void Print(std::FILE* out) const;
 
 private:
+    struct Runs {
+        int passed = 0, failed = 0;
+    };
     struct FileTally {
         std::string path;
-        int passed = 0, failed = 0;
+        std::string station;
+        Runs runs;
     };
     struct FailedRun {
         std::string path;
         int number = 0;
-        std::vector<std::string> causes;
+        Judgement judgement;
+    };
+    struct CauseTally {
+        int mainRuns = 0;     // failed runs with this main cause
+        int showingRuns = 0;  // failed runs that show it at all
+        std::map<std::string, int> details;  // runs naming each detail
     };
 
-    int runs = 0, passed = 0;
+    void PrintCauses(std::FILE* out) const;
+
+    Runs overall;
     std::size_t repeats = 0, cutShort = 0;
     std::vector<FileTally> files;
+    std::map<std::string, Runs> stations;
     std::vector<FailedRun> failures;
     std::map<Verdict, int> test1;
     std::map<Test2Outcome, int> test2;
-    // Failures by what failed; each counts a run at most once.
-    std::map<std::pair<int, int>, int> pairs;  // Test1 channel pair
-    std::map<std::string, int> cells;          // "Tx[02] Rx[03]", "Tx[01] IC Stray", "Rx[04] (whole row)"
-    std::map<std::string, int> rows;           // rows over the deviation-sum limit
+    std::array<CauseTally, kCauseCount> causes{};
 };
 
 }  // namespace testlog

@@ -5,6 +5,7 @@
 #include "tools/testlog/Commands.h"
 #include "tools/testlog/LineScanner.h"
 #include "tools/testlog/LogFiles.h"
+#include "tools/testlog/RunJudgement.h"
 #include "tools/testlog/Wording.h"
 
 namespace testlog {
@@ -98,10 +99,14 @@ int RunShow(const std::vector<std::string>& args) {
             std::printf("the same as record %zu, written again when the controller was lost after the run\n", i);
             continue;
         }
+        const Judgement judgement = JudgeRun(record);
         std::printf("model %s, version %s: %s\n", Quoted(record.model).c_str(), Quoted(record.version).c_str(),
-                    record.Passed() ? "PASS" : "FAIL");
+                    judgement.passed ? "PASS" : "FAIL");
         PrintTest1(record.test1);
         PrintTest2(record);
+        if (judgement.passed) continue;
+        std::printf("  main cause: %s\n  findings:\n", CauseName(*judgement.mainCause));
+        for (const Finding& finding : judgement.findings) std::printf("    %s\n", FindingText(finding).c_str());
     }
     return ReportMalformed(file) ? kExitFailed : kExitOk;
 }

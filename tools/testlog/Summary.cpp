@@ -1,6 +1,8 @@
-// tervex-testlog summary: verdicts, yield, the failing records and the most frequent
-// failures over many logs.
+// tervex-testlog summary: verdicts, yield, the failing records and the failure causes over
+// many logs.
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include "tools/testlog/Commands.h"
 #include "tools/testlog/LogFiles.h"
@@ -13,6 +15,7 @@ int RunSummary(const std::vector<std::string>& args) {
     std::vector<std::string> paths;
     if (!CollectLogPaths(args, paths)) return kExitFailed;
     CRunTally tally;
+    std::map<std::string, std::string> stations;  // by folder
     bool failed = false;
     for (const std::string& path : paths) {
         LogFile file;
@@ -20,7 +23,11 @@ int RunSummary(const std::vector<std::string>& args) {
             failed = true;
             continue;
         }
-        tally.AddFile(path);
+        const std::string parent = std::filesystem::path(path).parent_path().string();
+        const std::string folder = parent.empty() ? std::string(".") : parent;
+        auto station = stations.find(folder);
+        if (station == stations.end()) station = stations.emplace(folder, StationOfFolder(folder)).first;
+        tally.AddFile(path, station->second);
         const auto& records = file.log.records;
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (IsRepeat(records, i))

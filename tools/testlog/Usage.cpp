@@ -7,9 +7,9 @@ const char* const kUsage = R"(Usage: tervex-testlog show FILE
   or:  tervex-testlog heatmap|picture FILE [--record N] [--tolerance T] [--centre panel|row]
                        -o PICTURE
   or:  tervex-testlog summary FILE|DIR...
-  or:  tervex-testlog collect [--db FILE|URL] [--station NAME] FOLDER...
-  or:  tervex-testlog report [--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]
-                             [--model NAME] -o REPORT.html
+  or:  tervex-testlog collect [--db FILE|URL] [--station NAME]... [--wait SECONDS] FOLDER...
+  or:  tervex-testlog report [--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
+                             [--model NAME]... -o REPORT.html
   or:  tervex-testlog --help | --version
 
 Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
@@ -18,7 +18,29 @@ run (TervexHWCalibration-YYYYMMDD-hhmmss.csv; lines may end with CR LF or LF).
 show     Lists every record of FILE: model, version, the run's PASS or FAIL, Test1 with
          its failing pairs, Test2 with its out-of-range cells (*), the cells deviating
          from their row average, the rows over the deviation-sum limit, the flagged IC
-         stray values and a failing IC stray spread.
+         stray values and a failing IC stray spread; and for a failed run its main cause
+         and every cause it shows, as summary, collect and report count them.
+
+Causes   A failed run is judged once, the same way by every command: its causes, the
+         first of them in this order its main cause, are
+           device lost          Test1 passed, then the controller went during Test2
+           firmware check, calibration or device lost
+                                neither test reached: the log cannot tell a failed
+                                firmware check or calibration from a controller lost
+                                before Test1
+           Test1 pair           a pair logged FAIL, named "Tx 3 - Tx 4"
+           Test1 not analysed   Test1's attempt did not end or was refused
+           Test2 not analysed   likewise for Test2, or its counts could not be analysed
+           open row or column   a line out of range throughout, one cause (a matrix out
+                                of range throughout counts its rows)
+           Test2 cell           a single value out of range, not in an open line
+           IC stray             a starred IC stray the spread does not explain
+           spread               the IC strays too far apart, named by the row that
+                                stands apart (its value may be out of its band too: the
+                                log stars both alike); the other end's star is no cause
+           deviation sum        a row over its limit through its own values in range;
+                                a sum made by values out of range (every row an open
+                                column crosses) belongs to their cause
 
 heatmap  (or picture) Draws record N of FILE (counted from 1; by default the last
          record with a Test2 matrix or a judged Test1 pair) as a picture: the Test2
@@ -35,28 +57,42 @@ heatmap  (or picture) Draws record N of FILE (counted from 1; by default the las
          --centre panel|row     the panel's median (default) or each row's
 
 summary  Counts runs, Test1 and Test2 results, PASS, FAIL and the yield over every FILE
-         and every TervexHWCalibration-*.csv in each DIR, overall and by file; lists
-         each failing record by file and number with its causes (a line of the matrix
-         out of range throughout counts as one cause, an open line); and ranks the
-         Test1 pairs, the Test2 values and open lines and the rows that fail most (top
-         10 each). A record the tool wrote again when the controller was lost after its
-         run is counted once.
+         and every TervexHWCalibration-*.csv in each DIR, overall, by station (named as
+         collect names it) and by file; lists each failing record by file and number
+         with its main cause and every cause it shows; and counts each cause's failed
+         runs, as their main cause and in all, with the places it names most (top 8),
+         as the report does. A record the tool wrote again when the controller was lost
+         after its run is counted once.
 
 collect  Reads the test logs of each station FOLDER into the results database: a SQLite
          file (default tervex-results.sqlite in the current folder) or a PostgreSQL
-         server named by postgresql://[user[:password]@][host][:port]/database
-         [?host=/socket/folder]. A station is named by its folder, or by --station.
-         Calling it again reads only what was appended since; a record already in the
-         database (the same file name and text, e.g. a copied log) is not added again;
-         a record cut short is held back until it is complete. A broken file is
-         reported with its file and line and the others are read on. Exit code 1 for a
-         broken file or a database that cannot be opened, is locked or fails; nothing
-         of an unfinished batch is kept and the next call takes up from there.
+         server named by postgresql://[user@][host][:port][/database][?OPTIONS]. What
+         the string leaves out the PostgreSQL client takes from PGHOST, PGPORT, PGUSER,
+         PGDATABASE and PGPASSWORD, the password file (~/.pgpass, or PGPASSFILE) and the
+         service file (~/.pg_service.conf, or PGSERVICEFILE); OPTIONS are host=/socket/
+         folder, service=NAME, passfile=FILE, sslmode, sslrootcert, sslcert, sslkey,
+         connect_timeout and application_name, joined by "&". A password written in the
+         string (user:password@) works but is shown as **** wherever the string is.
+         A folder's station is named by the --station given for it (one for every
+         FOLDER, or one each in order), else by the first line of its station-name file,
+         else by the folder's own name; two folders that would be one station are
+         refused. Calling it again reads only what was appended since; a record already
+         in the database (the same file name and text, e.g. a copied log) is not added
+         again; a record cut short is held back until it is complete. A broken file is
+         reported with its file and line and the others are read on. Collectors take
+         turns: one that finds another writing says so and waits for it up to --wait
+         SECONDS (default 600), then fails. Exit code 1 for a broken file or a database
+         that cannot be opened, stays held or fails; nothing of an unfinished batch is
+         kept and the next call takes up from there.
 
 report   Writes one self-contained HTML page: the yield by day, station and model, the
          failure causes as a Pareto chart, heat maps of the mutual grid per layout
          (failure rate, mean and spread of each cell) and the IC stray over time, for
-         the runs of the days --from to --to (YYYY-MM-DD), a station and a model.
+         the runs of the days --from to --to (YYYY-MM-DD), of the stations and models
+         named (each option may be given again; any of them). A station or model with no
+         run in the database is refused with the ones it holds. Yields and shares are cut
+         to one decimal, never rounded up, as summary writes them. Exit code 1 when the
+         page cannot be written.
          -o, --output REPORT.html   page to write (required)
 
 Exit code 0 when every file reads; 1 when a file cannot be read or is not a test log

@@ -30,10 +30,10 @@ std::string Counted(std::size_t count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string YieldText(int passed, int runs) {
+std::string YieldText(long long passed, long long runs) {
     if (runs <= 0) return "--";
-    if (100LL * passed % runs == 0) return std::to_string(100LL * passed / runs) + " %";
-    const long long tenths = 1000LL * passed / runs;
+    if (100 * passed % runs == 0) return std::to_string(100 * passed / runs) + " %";
+    const long long tenths = 1000 * passed / runs;
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " %";
 }
 
