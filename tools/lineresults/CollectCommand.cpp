@@ -63,7 +63,9 @@ int RunCollect(const std::vector<std::string>& args) {
         if (name == "db") target = value;
         if (name == "station") stations.push_back(value);
         if (name == "wait") {
-            const bool digits = value.size() <= 5 && std::all_of(value.begin(), value.end(), ::isdigit);
+            const bool digits = value.size() <= 5 && std::all_of(value.begin(), value.end(), [](unsigned char c) {
+                                    return std::isdigit(c) != 0;
+                                });
             if (!digits || std::stoi(value) > kLongestWait)
                 return UsageError("collect: --wait needs whole seconds from 0 to " + std::to_string(kLongestWait) +
                                   ", not \"" + value + "\"");
