@@ -1,6 +1,7 @@
 // The log the calibration dialog writes over whole runs on the in-process simulator,
 // read back: the records, verdicts, values and marks the runs had.
 #include "tests/calibration/CalibrationFixture.h"
+#include "tests/common/ShellWord.h"
 #include "tests/testlog/RunDataMatch.h"
 #include "tests/testlog/ToolHarness.h"
 #include "tools/testlog/LogReader.h"
@@ -64,7 +65,7 @@ TEST_F(WholeRunLog, ReadsTheReasonOfAnAttemptThatDidNotEnd) {
     EXPECT_EQ(log.records[1].Outcome(), Test2Outcome::Fail);
     EXPECT_NE(log.records[1].test2.notAnalysed.find("refused to start the test 10 times"), std::string::npos);
     // The summary names each reason as its run's cause.
-    const ToolRun summary = RunTestLogTool("summary " + folder + "/" + calibrationtest::kLogName, folder);
+    const ToolRun summary = RunTestLogTool("summary " + testcommon::ShellWord(folder + "/" + calibrationtest::kLogName), folder);
     EXPECT_EQ(summary.exitCode, 0) << summary.err;
     for (const std::string& cause : {"Test1 not analysed: " + log.records[0].test1.notAnalysed,
                                      "Test2 not analysed: " + log.records[1].test2.notAnalysed})
