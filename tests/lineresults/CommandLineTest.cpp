@@ -2,11 +2,14 @@
 // long options take their value as the next word or after "=".
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include <filesystem>
 #include <map>
 #include <regex>
 
 #include "tests/lineresults/ToolRunner.h"
+#include "tools/lineresults/ResultsDatabase.h"
 #include "tools/linegen/SyntheticLine.h"
 
 namespace lineresults::test {
@@ -36,6 +39,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {{"report", "--to=yesterday", "-o", "x"}, "\"yesterday\" is not a day"},
         {{"report", "--from=2026-12-05", "--to=2026-12-01", "-o", "x"}, "--from 2026-12-05 lies after --to 2026-12-01"},
         {{"report", "-o", "x", "extra"}, "report takes no operand, found \"extra\""},
+        {{"report", "--day", "2026-12-01", "-o", "x"}, "unknown or ambiguous option '--day'"},
+        {{"collect", "--days=2", "x"}, "unknown or ambiguous option '--days'"},
     };
     const std::string scratch = Scratch();
     for (const auto& [args, problem] : cases) {
@@ -69,6 +74,31 @@ TEST(CommandLine, LongOptionsTakeTheirValueEitherWay) {
     run = RunTestLog({"report", "--db=" + db, "--station=bench 3", "-o", scratch + "/other.html"}, scratch);
     EXPECT_EQ(run.exitCode, 2);  // the folder's name is not the station's
     EXPECT_NE(run.err.find("no run of station \"bench 3\""), std::string::npos) << run.err;
+}
+
+// A reader opens the database read-only: a write through it is refused, and a report
+// leaves the file as it was.
+TEST(CommandLine, ReportLeavesTheDatabaseAsItWas) {
+    const std::string scratch = Scratch();
+    const std::string station = scratch + "/bench 3", db = scratch + "/kept.sqlite";
+    std::filesystem::remove_all(station);
+    std::filesystem::remove(db);
+    std::filesystem::create_directories(station);
+    std::mt19937_64 random(3);
+    WriteFile(station + "/TervexHWCalibration-20261201-080000.csv", linegen::RunRecord(linegen::RunFault::Cell, random));
+    ASSERT_EQ(RunTestLog({"collect", "--db", db, station}, scratch).exitCode, 0);
+    const std::string before = ReadFile(db);
+    {
+        CResultsDatabase reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(db, CResultsDatabase::Use::Read, error)) << error;
+        QSqlQuery query(reader.Connection());
+        EXPECT_TRUE(query.exec("SELECT 1"));
+        EXPECT_FALSE(query.exec("CREATE TABLE intruder (a INTEGER)"));
+    }
+    const ToolRun run = RunTestLog({"report", "--db", db, "-o", scratch + "/kept.html"}, scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(db), before);
 }
 
 // Repeated --station and --model select any of them; a name without a run, or a day that
