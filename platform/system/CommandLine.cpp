@@ -81,7 +81,7 @@ std::optional<int> ParseCommandLine(const CommandLine& line, const std::vector<s
 
 std::optional<int> ReadCommandLine(const BoundCommandLine& line, const std::vector<std::string>& args,
                                    std::vector<std::string>& operands) {
-    CommandLine known{line.program, line.help, {}};
+    CommandLine known{line.program, line.help, {}, line.stopAtOperand};
     for (const BoundOption& bound : line.options) known.options.push_back(bound.option);
     ParsedArguments parsed;
     if (const auto code = ParseCommandLine(known, args, parsed)) return code;

@@ -52,6 +52,7 @@ struct BoundCommandLine {
     std::vector<BoundOption> options;
     // Prints a value's problem and returns the exit code; by default a usage error of `program`.
     std::function<int(const std::string& problem)> refuse = nullptr;
+    bool stopAtOperand = false;  // as CommandLine's
 };
 
 // ParseCommandLine over the options of `line`, then each option's value, in the order
