@@ -23,6 +23,16 @@ std::string Scratch() {
     return path.string();
 }
 
+// A fresh station folder "bench 3" in `scratch` with the log of one passed run.
+std::string StationOfOneRun(const std::string& scratch) {
+    const std::string station = scratch + "/bench 3";
+    std::filesystem::remove_all(station);
+    std::filesystem::create_directories(station);
+    std::mt19937_64 random(1);
+    WriteFile(station + "/TervexHWCalibration-20261201-080000.csv", linegen::RunRecord(linegen::RunFault::None, random));
+    return station;
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"collect"}, "collect takes at least one FOLDER"},
@@ -54,12 +64,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
 
 TEST(CommandLine, LongOptionsTakeTheirValueEitherWay) {
     const std::string scratch = Scratch();
-    const std::string station = scratch + "/bench 3", db = scratch + "/either way.sqlite";
-    std::filesystem::remove_all(station);
+    const std::string station = StationOfOneRun(scratch), db = scratch + "/either way.sqlite";
     std::filesystem::remove(db);
-    std::filesystem::create_directories(station);
-    std::mt19937_64 random(1);
-    WriteFile(station + "/TervexHWCalibration-20261201-080000.csv", linegen::RunRecord(linegen::RunFault::None, random));
 
     ToolRun run = RunTestLog({"report", "--db", db, "-o", scratch + "/none.html"}, scratch);
     EXPECT_EQ(run.exitCode, 1);  // no database yet, and none is made by a report
@@ -80,12 +86,8 @@ TEST(CommandLine, LongOptionsTakeTheirValueEitherWay) {
 // leaves the file as it was.
 TEST(CommandLine, ReportLeavesTheDatabaseAsItWas) {
     const std::string scratch = Scratch();
-    const std::string station = scratch + "/bench 3", db = scratch + "/kept.sqlite";
-    std::filesystem::remove_all(station);
+    const std::string station = StationOfOneRun(scratch), db = scratch + "/kept.sqlite";
     std::filesystem::remove(db);
-    std::filesystem::create_directories(station);
-    std::mt19937_64 random(3);
-    WriteFile(station + "/TervexHWCalibration-20261201-080000.csv", linegen::RunRecord(linegen::RunFault::Cell, random));
     ASSERT_EQ(RunTestLog({"collect", "--db", db, station}, scratch).exitCode, 0);
     const std::string before = ReadFile(db);
     {
