@@ -15,7 +15,7 @@ void CheckMatrix(const testlog::MutualMatrix& matrix)
 {
     Check(matrix.channelCount >= 1 && matrix.channelCount <= testlog::kMaxChannels,
           "a matrix with a channel count the tool cannot write");
-    Check(static_cast<int>(matrix.rows.size()) <= testlog::kMaxRows, "a matrix with more rows than the tool writes");
+    Check(static_cast<int>(matrix.rows.size()) <= testlog::kMaxLoggedRows, "a matrix with more rows than the tool writes");
     for (const testlog::MatrixRow& row : matrix.rows)
         Check(static_cast<int>(row.channels.size()) == matrix.channelCount, "a row of another length than the matrix");
     for (std::size_t k = 0; k < static_cast<std::size_t>(matrix.channelCount) + 2; ++k)

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -75,6 +76,23 @@ std::optional<int> ParseCommandLine(const CommandLine& line, const std::vector<s
         }
     }
     for (int i = optind; i < argc; ++i) parsed.operands.emplace_back(argv[i]);
+    return std::nullopt;
+}
+
+std::optional<int> ReadCommandLine(const BoundCommandLine& line, const std::vector<std::string>& args,
+                                   std::vector<std::string>& operands) {
+    CommandLine known{line.program, line.help, {}, line.stopAtOperand};
+    for (const BoundOption& bound : line.options) known.options.push_back(bound.option);
+    ParsedArguments parsed;
+    if (const auto code = ParseCommandLine(known, args, parsed)) return code;
+    for (const auto& [name, value] : parsed.options) {
+        // The parser yields only the options it was given, so each has its taker.
+        const auto bound = std::find_if(line.options.begin(), line.options.end(),
+                                        [&](const BoundOption& b) { return name == b.option.longName; });
+        if (const std::string problem = bound->take(value); !problem.empty())
+            return line.refuse ? line.refuse(problem) : UsageError(line.program, problem);
+    }
+    operands = std::move(parsed.operands);
     return std::nullopt;
 }
 

@@ -87,29 +87,42 @@ int Serve(const std::string& socket, const std::vector<std::string>& args) {
     BusDescription description;
     std::vector<ControllerSpec> added;
     std::string why;
-    platform::ParsedArguments parsed;
-    const platform::CommandLine line{
-        "tervex-ctlsim serve", kUsage, {{"delay", 0, true}, {"config", 0, true}, {"add", 0, true}, {"other", 0, true}}};
-    if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
-    if (!parsed.operands.empty())
-        return platform::UsageError(line.program, "takes options only, not '" + parsed.operands[0] + "'");
-    for (const auto& [flag, value] : parsed.options) {
-        long ms = 0;
-        if (flag == "delay") {
-            if (!ParseCount(value, ms)) return platform::UsageError(line.program, "--delay needs milliseconds");
-            description.delayMs = static_cast<uint32_t>(ms);
-        } else if (flag == "config") {
-            if (!LoadDescription(value, description, why)) return Fail(why);
-        } else if (flag == "add") {
-            ControllerSpec spec;
-            if (!ParseController(value, spec, why)) return platform::UsageError(line.program, why);
-            added.push_back(spec);
-        } else {
-            OtherDevice other{};
-            if (!ParseOther(value, other, why)) return platform::UsageError(line.program, why);
-            description.others.push_back(other);
-        }
-    }
+    bool unreadable = false;  // the --config file: a failure, not a usage error
+    const auto parsed = [&why](bool parsedWell) { return parsedWell ? std::string() : why; };
+    const platform::BoundCommandLine line{
+        "tervex-ctlsim serve",
+        kUsage,
+        {{{"delay", 0, true},
+          [&](const std::string& value) {
+              long ms = 0;
+              if (!ParseCount(value, ms)) return std::string("--delay needs milliseconds");
+              description.delayMs = static_cast<uint32_t>(ms);
+              return std::string();
+          }},
+         {{"config", 0, true},
+          [&](const std::string& value) {
+              unreadable = !LoadDescription(value, description, why);
+              return parsed(!unreadable);
+          }},
+         {{"add", 0, true},
+          [&](const std::string& value) {
+              ControllerSpec spec;
+              const bool taken = ParseController(value, spec, why);
+              if (taken) added.push_back(spec);
+              return parsed(taken);
+          }},
+         {{"other", 0, true},
+          [&](const std::string& value) {
+              OtherDevice other{};
+              const bool taken = ParseOther(value, other, why);
+              if (taken) description.others.push_back(other);
+              return parsed(taken);
+          }}},
+        [&](const std::string& problem) { return unreadable ? Fail(problem) : platform::UsageError("tervex-ctlsim serve", problem); }};
+    std::vector<std::string> operands;
+    if (const auto code = platform::ReadCommandLine(line, args, operands)) return *code;
+    if (!operands.empty())
+        return platform::UsageError(line.program, "takes options only, not '" + operands[0] + "'");
     description.controllers.insert(description.controllers.end(), added.begin(), added.end());
     if (description.controllers.empty()) description.controllers.push_back(ControllerSpec{});
     if (description.others.empty()) description.others.push_back({0x046D, 0xC31C});
@@ -131,19 +144,27 @@ int Serve(const std::string& socket, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::ParsedArguments parsed;
-    const platform::CommandLine line{"tervex-ctlsim", kUsage, {{"socket", 0, true}, {"controller", 0, true}}, true};
-    if (const auto code = platform::ParseCommandLine(line, std::vector<std::string>(argv + 1, argv + argc), parsed))
-        return *code;
     std::string socket = DefaultSocketPath();
     int controller = 0;
-    for (const auto& [name, value] : parsed.options) {
-        long n = 0;
-        if (name == "socket") socket = value;
-        else if (ParseCount(value, n)) controller = static_cast<int>(n);
-        else return platform::UsageError("tervex-ctlsim", "--controller needs a number");
-    }
-    const std::vector<std::string>& words = parsed.operands;
+    const platform::BoundCommandLine line{"tervex-ctlsim",
+                                          kUsage,
+                                          {{{"socket", 0, true},
+                                            [&](const std::string& value) {
+                                                socket = value;
+                                                return std::string();
+                                            }},
+                                           {{"controller", 0, true},
+                                            [&](const std::string& value) {
+                                                long n = 0;
+                                                if (!ParseCount(value, n)) return std::string("--controller needs a number");
+                                                controller = static_cast<int>(n);
+                                                return std::string();
+                                            }}},
+                                          nullptr,
+                                          true};
+    std::vector<std::string> words;
+    if (const auto code = platform::ReadCommandLine(line, std::vector<std::string>(argv + 1, argv + argc), words))
+        return *code;
     if (words.empty()) return platform::UsageError("tervex-ctlsim", "a command is needed");
     if (words[0] == "serve") return Serve(socket, std::vector<std::string>(words.begin() + 1, words.end()));
 

@@ -2,11 +2,14 @@
 // long options take their value as the next word or after "=".
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include <filesystem>
 #include <map>
 #include <regex>
 
 #include "tests/lineresults/ToolRunner.h"
+#include "tools/lineresults/ResultsDatabase.h"
 #include "tools/linegen/SyntheticLine.h"
 
 namespace lineresults::test {
@@ -18,6 +21,16 @@ std::string Scratch() {
     const auto path = std::filesystem::path(::testing::TempDir()) / "tervex lineresults" / "command line" / test->name();
     std::filesystem::create_directories(path);
     return path.string();
+}
+
+// A fresh station folder "bench 3" in `scratch` with the log of one passed run.
+std::string StationOfOneRun(const std::string& scratch) {
+    const std::string station = scratch + "/bench 3";
+    std::filesystem::remove_all(station);
+    std::filesystem::create_directories(station);
+    std::mt19937_64 random(1);
+    WriteFile(station + "/TervexHWCalibration-20261201-080000.csv", linegen::RunRecord(linegen::RunFault::None, random));
+    return station;
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
@@ -36,6 +49,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {{"report", "--to=yesterday", "-o", "x"}, "\"yesterday\" is not a day"},
         {{"report", "--from=2026-12-05", "--to=2026-12-01", "-o", "x"}, "--from 2026-12-05 lies after --to 2026-12-01"},
         {{"report", "-o", "x", "extra"}, "report takes no operand, found \"extra\""},
+        {{"report", "--day", "2026-12-01", "-o", "x"}, "unknown or ambiguous option '--day'"},
+        {{"collect", "--days=2", "x"}, "unknown or ambiguous option '--days'"},
     };
     const std::string scratch = Scratch();
     for (const auto& [args, problem] : cases) {
@@ -49,12 +64,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
 
 TEST(CommandLine, LongOptionsTakeTheirValueEitherWay) {
     const std::string scratch = Scratch();
-    const std::string station = scratch + "/bench 3", db = scratch + "/either way.sqlite";
-    std::filesystem::remove_all(station);
+    const std::string station = StationOfOneRun(scratch), db = scratch + "/either way.sqlite";
     std::filesystem::remove(db);
-    std::filesystem::create_directories(station);
-    std::mt19937_64 random(1);
-    WriteFile(station + "/TervexHWCalibration-20261201-080000.csv", linegen::RunRecord(linegen::RunFault::None, random));
 
     ToolRun run = RunTestLog({"report", "--db", db, "-o", scratch + "/none.html"}, scratch);
     EXPECT_EQ(run.exitCode, 1);  // no database yet, and none is made by a report
@@ -69,6 +80,27 @@ TEST(CommandLine, LongOptionsTakeTheirValueEitherWay) {
     run = RunTestLog({"report", "--db=" + db, "--station=bench 3", "-o", scratch + "/other.html"}, scratch);
     EXPECT_EQ(run.exitCode, 2);  // the folder's name is not the station's
     EXPECT_NE(run.err.find("no run of station \"bench 3\""), std::string::npos) << run.err;
+}
+
+// A reader opens the database read-only: a write through it is refused, and a report
+// leaves the file as it was.
+TEST(CommandLine, ReportLeavesTheDatabaseAsItWas) {
+    const std::string scratch = Scratch();
+    const std::string station = StationOfOneRun(scratch), db = scratch + "/kept.sqlite";
+    std::filesystem::remove(db);
+    ASSERT_EQ(RunTestLog({"collect", "--db", db, station}, scratch).exitCode, 0);
+    const std::string before = ReadFile(db);
+    {
+        CResultsDatabase reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(db, CResultsDatabase::Use::Read, error)) << error;
+        QSqlQuery query(reader.Connection());
+        EXPECT_TRUE(query.exec("SELECT 1"));
+        EXPECT_FALSE(query.exec("CREATE TABLE intruder (a INTEGER)"));
+    }
+    const ToolRun run = RunTestLog({"report", "--db", db, "-o", scratch + "/kept.html"}, scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(db), before);
 }
 
 // Repeated --station and --model select any of them; a name without a run, or a day that

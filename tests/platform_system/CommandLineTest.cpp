@@ -145,3 +145,45 @@ TEST(CommandLine, AProgramWithoutArgumentsRefusesAnyOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// Options bound to takers: each value goes, in the order given, to its own option's taker;
+// the first refused value ends the reading through `refuse`, or as a usage error.
+TEST(CommandLine, BoundOptionsHandEachValueToItsOwnTaker) {
+    std::vector<std::string> taken;
+    const auto taker = [&](const char* name) {
+        return [&taken, name](const std::string& value) {
+            if (value == "bad") return std::string("--") + name + " refuses \"bad\"";
+            taken.push_back(std::string(name) + "=" + value);
+            return std::string();
+        };
+    };
+    platform::BoundCommandLine line{"tool run", "Usage: tool run\n", {{{"size", 's', true}, taker("size")},
+                                                                     {{"name", 0, true}, taker("name")}}};
+    std::vector<std::string> operands;
+    EXPECT_EQ(platform::ReadCommandLine(line, {"--name=a", "file", "-s", "3", "--name", "b"}, operands), std::nullopt);
+    EXPECT_EQ(taken, (std::vector<std::string>{"name=a", "size=3", "name=b"}));
+    EXPECT_EQ(operands, std::vector<std::string>{"file"});
+
+    taken.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::ReadCommandLine(line, {"--size=bad", "--name=c"}, operands), platform::kExitUsage);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tool run: --size refuses \"bad\"\nTry 'tool run --help' for more information.\n");
+    EXPECT_TRUE(taken.empty());
+
+    std::string refused;
+    line.refuse = [&](const std::string& problem) {
+        refused = problem;
+        return 7;
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::ReadCommandLine(line, {"--name=c", "--name=bad", "--colour=red"}, operands), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown or ambiguous option '--colour'"), std::string::npos);
+    EXPECT_EQ(platform::ReadCommandLine(line, {"--name=c", "--name=bad", "-s", "4"}, operands), 7);
+    EXPECT_EQ(refused, "--name refuses \"bad\"");
+    EXPECT_EQ(taken, (std::vector<std::string>{"name=c"}));
+}
+
+}  // namespace

@@ -5,6 +5,16 @@
 #include "platform/system/CommandLine.h"
 #include "tools/image/Commands.h"
 
+namespace {
+
+// The commands, each with the function that runs it on the words after its name.
+constexpr struct {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args);
+} kCommands[] = {{"inspect", image::RunInspect}, {"build", image::RunBuild}, {"target", image::RunTarget}};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     platform::ParsedArguments parsed;
@@ -14,12 +24,8 @@ int main(int argc, char** argv)
     if (parsed.operands.empty())
         return platform::UsageError("tervex-image", "a command is needed: inspect, build or target");
     const std::string& command = parsed.operands[0];
-    const std::vector<std::string> rest(parsed.operands.begin() + 1, parsed.operands.end());
-    if (command == "inspect")
-        return image::RunInspect(rest);
-    if (command == "build")
-        return image::RunBuild(rest);
-    if (command == "target")
-        return image::RunTarget(rest);
+    for (const auto& [name, run] : kCommands)
+        if (command == name)
+            return run(std::vector<std::string>(parsed.operands.begin() + 1, parsed.operands.end()));
     return platform::UsageError("tervex-image", "unknown command '" + command + "'");
 }

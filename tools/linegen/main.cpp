@@ -56,28 +56,50 @@ bool Number(const char* text, double low, double high, double& value) {
     return end != text && *end == '\0' && value >= low && value <= high;
 }
 
-// Takes one option into `shape`; empty when it is right, else what is wrong with it.
-std::string TakeOption(const std::string& name, const std::string& text, linegen::LineShape& shape) {
-    double value = 0;
-    if (name == "stations" || name == "runs" || name == "days") {
-        if (!Number(text.c_str(), 1, 1e7, value)) return "--" + name + " needs a whole number of at least 1";
-        (name == "stations" ? shape.stations : name == "runs" ? shape.runs : shape.days) = static_cast<int>(value);
-    } else if (name == "first-day") {
-        shape.firstDay = text;
-    } else if (name == "seed") {
-        if (!Number(text.c_str(), 0, 1e18, value)) return "--seed needs a number";
-        shape.seed = static_cast<uint64_t>(value);
-    } else if (name == "cut-short") {
-        if (!Number(text.c_str(), 0, 1, shape.cutShortRate)) return "--cut-short needs a rate from 0 to 1";
-    } else {
-        const std::size_t equals = text.find('=');
-        linegen::RunFault fault{};
-        if (equals == std::string::npos || !linegen::FaultFromName(text.substr(0, equals), fault) ||
-            fault == linegen::RunFault::None || !Number(text.c_str() + equals + 1, 0, 1, value))
-            return "--rate needs FAULT=RATE with a fault named in --help and a rate from 0 to 1, found \"" + text + "\"";
-        shape.rates[static_cast<std::size_t>(fault)] = value;
-    }
-    return {};
+// An option whose value is a whole number of at least 1, kept in `count`.
+platform::BoundOption CountOption(const char* name, int& count) {
+    return {{name, 0, true}, [name, &count](const std::string& text) {
+                double value = 0;
+                if (!Number(text.c_str(), 1, 1e7, value)) return "--" + std::string(name) + " needs a whole number of at least 1";
+                count = static_cast<int>(value);
+                return std::string();
+            }};
+}
+
+// The options bound to what they set in `shape`; `rated` tells whether a --rate was given.
+std::vector<platform::BoundOption> LineOptions(linegen::LineShape& shape, bool& rated) {
+    return {CountOption("stations", shape.stations),
+            CountOption("runs", shape.runs),
+            CountOption("days", shape.days),
+            {{"first-day", 0, true},
+             [&shape](const std::string& text) {
+                 shape.firstDay = text;
+                 return std::string();
+             }},
+            {{"seed", 0, true},
+             [&shape](const std::string& text) {
+                 double value = 0;
+                 if (!Number(text.c_str(), 0, 1e18, value)) return std::string("--seed needs a number");
+                 shape.seed = static_cast<uint64_t>(value);
+                 return std::string();
+             }},
+            {{"rate", 0, true},
+             [&shape, &rated](const std::string& text) {
+                 const std::size_t equals = text.find('=');
+                 linegen::RunFault fault{};
+                 double value = 0;
+                 if (equals == std::string::npos || !linegen::FaultFromName(text.substr(0, equals), fault) ||
+                     fault == linegen::RunFault::None || !Number(text.c_str() + equals + 1, 0, 1, value))
+                     return "--rate needs FAULT=RATE with a fault named in --help and a rate from 0 to 1, found \"" +
+                            text + "\"";
+                 shape.rates[static_cast<std::size_t>(fault)] = value;
+                 rated = true;
+                 return std::string();
+             }},
+            {{"cut-short", 0, true}, [&shape](const std::string& text) {
+                 return Number(text.c_str(), 0, 1, shape.cutShortRate) ? std::string()
+                                                                       : std::string("--cut-short needs a rate from 0 to 1");
+             }}};
 }
 
 }  // namespace
@@ -85,32 +107,20 @@ std::string TakeOption(const std::string& name, const std::string& text, linegen
 int main(int argc, char** argv) {
     linegen::LineShape shape;
     const std::string usage = UsageText();
-    platform::ParsedArguments parsed;
-    const platform::CommandLine line{"tervex-linegen",
-                                     usage,
-                                     {{"stations", 0, true},
-                                      {"runs", 0, true},
-                                      {"days", 0, true},
-                                      {"first-day", 0, true},
-                                      {"seed", 0, true},
-                                      {"rate", 0, true},
-                                      {"cut-short", 0, true}}};
-    if (const auto code = platform::ParseCommandLine(line, std::vector<std::string>(argv + 1, argv + argc), parsed))
-        return *code;
     bool rated = false;
-    for (const auto& [name, value] : parsed.options) {
-        if (const std::string problem = TakeOption(name, value, shape); !problem.empty()) return Usage(problem);
-        rated = rated || name == "rate";
-    }
+    std::vector<std::string> operands;
+    if (const auto code = platform::ReadCommandLine({"tervex-linegen", usage, LineOptions(shape, rated)},
+                                                    std::vector<std::string>(argv + 1, argv + argc), operands))
+        return *code;
     if (!rated) shape.rates = linegen::kLineRates;
     double total = 0;
     for (double rate : shape.rates) total += rate;
     if (total > 1) return Usage("the fault rates add up to more than 1");
-    if (parsed.operands.size() != 1) return Usage("one FOLDER is needed");
+    if (operands.size() != 1) return Usage("one FOLDER is needed");
 
     linegen::LineCounts counts;
     std::string error;
-    if (!linegen::WriteLine(parsed.operands[0], shape, counts, error)) {
+    if (!linegen::WriteLine(operands[0], shape, counts, error)) {
         std::fprintf(stderr, "tervex-linegen: %s\n", error.c_str());
         return 1;
     }

@@ -7,13 +7,16 @@
 
 #include "platform/system/CommandLine.h"
 #include "tools/lineresults/Collector.h"
+#include "tools/lineresults/Commands.h"
 #include "tools/testlog/Commands.h"
 #include "tools/testlog/LogFiles.h"
 
-namespace testlog {
+namespace lineresults {
 namespace {
 
-using namespace lineresults;
+using testlog::kExitFailed;
+using testlog::kExitOk;
+using testlog::UsageError;
 
 // The longest --wait: a day.
 constexpr int kLongestWait = 86400;
@@ -36,7 +39,7 @@ std::string NameStations(const std::vector<std::string>& folders, const std::vec
         std::error_code error;
         const std::string canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(folders[i], error), error);
         if (!seen.emplace(canonical, folders[i]).second) continue;  // the same folder again
-        if (stations.empty()) named.push_back({folders[i], StationOfFolder(folders[i]), false});
+        if (stations.empty()) named.push_back({folders[i], testlog::StationOfFolder(folders[i]), false});
         else named.push_back({folders[i], stations[stations.size() == 1 ? 0 : i], true});
     }
     for (std::size_t i = 0; i < named.size(); ++i)
@@ -44,56 +47,61 @@ std::string NameStations(const std::vector<std::string>& folders, const std::vec
             if (named[i].station == named[j].station && !(named[i].named && named[j].named))
                 return "collect: " + named[i].folder + " and " + named[j].folder + " would both be station \"" +
                        named[i].station + "\"; name them apart with a --station for each FOLDER, in order, or keep "
-                       "each station's name in its folder's " + kStationNameFile + " file (tervex-station init --name NAME)";
+                       "each station's name in its folder's " + testlog::kStationNameFile + " file (tervex-station init --name NAME)";
     return {};
 }
 
 }  // namespace
 
-int RunCollect(const std::vector<std::string>& args) {
+int RunCollect(const std::vector<std::string>& args, std::string_view help) {
     std::string target = kDefaultDatabase;
     std::vector<std::string> stations;
     int wait = kDefaultWaitSeconds;
-    platform::ParsedArguments parsed;
-    const platform::CommandLine line{
-        "tervex-testlog collect", kUsage, {{"db", 0, true}, {"station", 0, true}, {"wait", 0, true}}};
-    if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
-    for (const auto& [name, value] : parsed.options) {
-        if (value.empty()) return UsageError("collect: --" + name + " needs a value that is not empty");
-        if (name == "db") target = value;
-        if (name == "station") stations.push_back(value);
-        if (name == "wait") {
-            const bool digits = value.size() <= 5 && std::all_of(value.begin(), value.end(), [](unsigned char c) {
-                                    return std::isdigit(c) != 0;
-                                });
-            if (!digits || std::stoi(value) > kLongestWait)
-                return UsageError("collect: --wait needs whole seconds from 0 to " + std::to_string(kLongestWait) +
-                                  ", not \"" + value + "\"");
-            wait = std::stoi(value);
-        }
-    }
-    const std::vector<std::string>& folders = parsed.operands;
+    const std::vector<platform::BoundOption> options = {
+        NotEmptyOption("collect", {"db", 0, true}, [&](const std::string& value) { target = value; }),
+        NotEmptyOption("collect", {"station", 0, true}, [&](const std::string& value) { stations.push_back(value); }),
+        {{"wait", 0, true}, [&](const std::string& value) {
+             if (value.empty()) return EmptyValue("collect", "wait");
+             const bool digits = value.size() <= 5 && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+             if (!digits || std::stoi(value) > kLongestWait)
+                 return "collect: --wait needs whole seconds from 0 to " + std::to_string(kLongestWait) + ", not \"" +
+                        value + "\"";
+             wait = std::stoi(value);
+             return std::string();
+         }}};
+    std::vector<std::string> folders;
+    if (const auto code = platform::ReadCommandLine({"tervex-testlog collect", help, options, UsageError}, args, folders))
+        return *code;
     if (folders.empty()) return UsageError("collect takes at least one FOLDER");
     std::vector<StationFolder> named;
     if (const std::string problem = NameStations(folders, stations, named); !problem.empty()) return UsageError(problem);
 
     CResultsDatabase db;
-    db.SetWait(wait, [](const std::string& note) { std::fprintf(stderr, "tervex-testlog: %s\n", note.c_str()); });
+    CCollector collector(db);
+    const auto printDiagnostics = [&collector] {
+        for (const std::string& line : collector.TakeDiagnostics()) std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    // What the files showed comes before a wait that follows it.
+    db.SetWait(wait, [&](const std::string& note) {
+        printDiagnostics();
+        std::fprintf(stderr, "tervex-testlog: %s\n", note.c_str());
+    });
     std::string error;
     if (!db.Open(target, CResultsDatabase::Use::Write, error)) {
         std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());
         return kExitFailed;
     }
-    CCollector collector(db);
     bool failed = false;
     for (const StationFolder& station : named) {
         std::vector<std::string> paths;
-        if (!CollectLogPaths({station.folder}, paths)) {
+        if (!testlog::CollectLogPaths({station.folder}, paths)) {
             failed = true;
             continue;
         }
         for (const std::string& path : paths) {
-            if (collector.CollectFile(path, station.station, error)) continue;
+            const bool collected = collector.CollectFile(path, station.station, error);
+            printDiagnostics();
+            if (collected) continue;
             std::fprintf(stderr,
                          "tervex-testlog: the results database failed: %s\nnothing of the last batch was kept; the next "
                          "call reads its files again\n",
@@ -114,4 +122,4 @@ int RunCollect(const std::vector<std::string>& args) {
     return failed || counts.brokenFiles > 0 ? kExitFailed : kExitOk;
 }
 
-}  // namespace testlog
+}  // namespace lineresults

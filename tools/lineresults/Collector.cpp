@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +108,7 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
     const std::string path = fsError ? given : absolute.lexically_normal().string();
     const auto size = static_cast<int64_t>(fs::file_size(path, fsError));
     if (fsError) {
-        std::fprintf(stderr, "%s: error: cannot read the file: %s\n", path.c_str(), fsError.message().c_str());
+        diagnostics.push_back(path + ": error: cannot read the file: " + fsError.message());
         ++batch.brokenFiles;
         return true;
     }
@@ -119,14 +118,13 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
     if (size == progress.bytes) return true;
     const bool restart = size < progress.bytes;
     if (restart) {
-        std::fprintf(stderr, "%s: note: the file is shorter than when it was last read; read again from its start\n",
-                     path.c_str());
+        diagnostics.push_back(path + ": note: the file is shorter than when it was last read; read again from its start");
         progress = {};
     }
     std::string text;
     if (size - progress.bytes > kLargestRead || !ReadFrom(path, progress.bytes, size, text)) {
-        std::fprintf(stderr, "%s: error: cannot read the file%s\n", path.c_str(),
-                     size - progress.bytes > kLargestRead ? ": too large for a test log" : "");
+        diagnostics.push_back(path + ": error: cannot read the file" +
+                              (size - progress.bytes > kLargestRead ? ": too large for a test log" : ""));
         ++batch.brokenFiles;
         return true;
     }
@@ -152,15 +150,14 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
         start = record.endOffset;
     }
     if (heldBack) {
-        std::fprintf(stderr,
-                     "%s:%lld: note: a record cut short (still being written, or the power was lost while it was); "
-                     "held back until it is complete\n",
-                     path.c_str(), static_cast<long long>(progress.lines + lines + 1));
+        diagnostics.push_back(path + ":" + std::to_string(progress.lines + lines + 1) +
+                              ": note: a record cut short (still being written, or the power was lost while it was); "
+                              "held back until it is complete");
         ++batch.heldBack;
     } else if (log.error && !(taken == 0 && text.empty())) {
         std::string place = path + ":" + std::to_string(progress.lines + log.error->line);
         if (log.error->column > 0) place += ":" + std::to_string(log.error->column);
-        std::fprintf(stderr, "%s: error: %s\n", place.c_str(), log.error->message.c_str());
+        diagnostics.push_back(place + ": error: " + log.error->message);
         ++batch.brokenFiles;
     }
     if (start > 0 || restart) {

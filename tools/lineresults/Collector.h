@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "tools/lineresults/CellSums.h"
 #include "tools/lineresults/ResultsDatabase.h"
@@ -26,13 +28,16 @@ class CCollector {
 public:
     explicit CCollector(CResultsDatabase& db) : db(db) {}
 
-    // Reads what is new in the log at `path` for `station`. Problems of the file go to
-    // standard error and the collector goes on; false only when the database failed, with
+    // Reads what is new in the log at `path` for `station`. Problems of the file are kept
+    // as diagnostics and the collector goes on; false only when the database failed, with
     // the batch taken back and `error` saying why.
     bool CollectFile(const std::string& path, const std::string& station, std::string& error);
     // Writes the last batch.
     bool Finish(std::string& error);
     const CollectCounts& Counts() const { return counts; }
+    // The lines for people said of the files since the last call ("path:line: error: ..."),
+    // in the order they were found.
+    std::vector<std::string> TakeDiagnostics() { return std::exchange(diagnostics, {}); }
 
 private:
     struct Progress {
@@ -59,6 +64,7 @@ private:
     int batchFiles = 0;
     CCellSums cellSums;
     CollectCounts batch, counts;
+    std::vector<std::string> diagnostics;
 };
 
 }  // namespace lineresults

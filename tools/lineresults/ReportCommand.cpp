@@ -9,14 +9,17 @@
 #include <filesystem>
 
 #include "platform/system/CommandLine.h"
+#include "tools/lineresults/Commands.h"
 #include "tools/lineresults/ReportHtml.h"
 #include "tools/lineresults/ReportQuery.h"
 #include "tools/testlog/Commands.h"
 
-namespace testlog {
+namespace lineresults {
 namespace {
 
-using namespace lineresults;
+using testlog::kExitFailed;
+using testlog::kExitOk;
+using testlog::UsageError;
 
 // A day of the calendar written YYYY-MM-DD: 2024-02-29 is one, 2026-02-30 is not.
 bool IsDay(const std::string& text) {
@@ -78,35 +81,34 @@ bool WritePage(const std::string& path, const std::string& html, std::string& re
     return false;
 }
 
+// An option naming a day, YYYY-MM-DD, kept in `day`.
+platform::BoundOption DayOption(const char* name, std::string& day) {
+    return {{name, 0, true}, [&day](const std::string& value) {
+                if (!IsDay(value)) return "report: \"" + value + "\" is not a day of the calendar of the form YYYY-MM-DD";
+                day = value;
+                return std::string();
+            }};
+}
+
 }  // namespace
 
-int RunReport(const std::vector<std::string>& args) {
+int RunReport(const std::vector<std::string>& args, std::string_view help) {
     std::string target = kDefaultDatabase, output;
     RunFilter filter;
-    platform::ParsedArguments parsed;
-    const platform::CommandLine line{"tervex-testlog report",
-                                     kUsage,
-                                     {{"db", 0, true},
-                                      {"from", 0, true},
-                                      {"to", 0, true},
-                                      {"station", 0, true},
-                                      {"model", 0, true},
-                                      {"output", 'o', true}}};
-    if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
-    for (const auto& [name, value] : parsed.options) {
-        if (name == "db" || name == "output") {
-            if (value.empty()) return UsageError("report: --" + name + " needs a value that is not empty");
-            (name == "db" ? target : output) = value;
-        } else if (name == "station" || name == "model") {
-            if (value.empty()) return UsageError("report: --" + name + " needs a value that is not empty");
-            (name == "station" ? filter.stations : filter.models).push_back(value);
-        } else {
-            if (!IsDay(value))
-                return UsageError("report: \"" + value + "\" is not a day of the calendar of the form YYYY-MM-DD");
-            (name == "from" ? filter.from : filter.to) = value;
-        }
-    }
-    if (!parsed.operands.empty()) return UsageError("report takes no operand, found \"" + parsed.operands[0] + "\"");
+    const auto set = [](std::string& kept) { return [&kept](const std::string& value) { kept = value; }; };
+    const auto add = [](std::vector<std::string>& kept) {
+        return [&kept](const std::string& value) { kept.push_back(value); };
+    };
+    const std::vector<platform::BoundOption> options = {NotEmptyOption("report", {"db", 0, true}, set(target)),
+                                                        DayOption("from", filter.from),
+                                                        DayOption("to", filter.to),
+                                                        NotEmptyOption("report", {"station", 0, true}, add(filter.stations)),
+                                                        NotEmptyOption("report", {"model", 0, true}, add(filter.models)),
+                                                        NotEmptyOption("report", {"output", 'o', true}, set(output))};
+    std::vector<std::string> operands;
+    if (const auto code = platform::ReadCommandLine({"tervex-testlog report", help, options, UsageError}, args, operands))
+        return *code;
+    if (!operands.empty()) return UsageError("report takes no operand, found \"" + operands[0] + "\"");
     if (output.empty()) return UsageError("report needs -o REPORT.html");
     if (!filter.from.empty() && !filter.to.empty() && filter.from > filter.to)
         return UsageError("report: --from " + filter.from + " lies after --to " + filter.to);
@@ -138,4 +140,4 @@ int RunReport(const std::vector<std::string>& args) {
     return kExitOk;
 }
 
-}  // namespace testlog
+}  // namespace lineresults

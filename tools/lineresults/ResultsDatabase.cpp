@@ -146,7 +146,10 @@ bool CResultsDatabase::Open(const std::string& target, Use use, std::string& err
             return false;
         }
         connection.setDatabaseName(QString::fromStdString(target));
-        connection.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(waitSeconds * 1000));
+        // A reader opens the file read-only: whatever it does, it cannot change the database.
+        connection.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1%2")
+                                         .arg(waitSeconds * 1000)
+                                         .arg(use == Use::Read ? ";QSQLITE_OPEN_READONLY" : ""));
     }
     if (!connection.open()) {
         error = "cannot open the results database \"" + shown + "\": " + lineresults::Reason(connection.lastError());

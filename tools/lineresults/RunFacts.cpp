@@ -42,7 +42,7 @@ std::optional<LayoutShape> ParseLayoutName(std::string_view name) {
     if (std::sscanf(text.c_str(), "%d %2s x %d %2s%n", &shape.columns, columnAxis, &shape.rows, rowAxis, &consumed) !=
             4 ||
         static_cast<std::size_t>(consumed) != text.size() || shape.columns < 1 || shape.rows < 1 ||
-        shape.columns > testlog::kMaxChannels || shape.rows > testlog::kMaxRows)
+        shape.columns > testlog::kMaxChannels || shape.rows > testlog::kMaxLoggedRows)
         return std::nullopt;
     const std::string columns = columnAxis, rows = rowAxis;
     if (columns == "Tx" && rows == "Rx") shape.wideLayout = true;

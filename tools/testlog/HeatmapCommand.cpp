@@ -31,27 +31,39 @@ bool ReadNumber(const std::string& value, int from, int to, int& number) {
     return error == std::errc() && end == value.data() + value.size() && number >= from && number <= to;
 }
 
-// Empty when the options are right, else what is wrong with them.
-std::string TakeOptions(const platform::ParsedArguments& parsed, HeatmapOptions& options) {
-    for (const auto& [name, value] : parsed.options) {
-        if (name == "output") {
-            options.output = value;
-        } else if (name == "record") {
-            if (!ReadNumber(value, 1, INT_MAX, options.record))
-                return "--record takes a record number from 1, not \"" + value + "\"";
-        } else if (name == "tolerance") {
-            // The tolerance is the high byte of a parameter word.
-            if (!ReadNumber(value, 1, 255, options.scale.tolerance))
-                return "--tolerance takes a channel tolerance from 1 to 255, not \"" + value + "\"";
-            options.scale.toleranceGiven = true;
-        } else {
-            if (value != "panel" && value != "row") return "--centre takes panel or row, not \"" + value + "\"";
-            options.scale.centring = value == "row" ? ScaleCentre::Row : ScaleCentre::Panel;
-        }
-    }
-    if (parsed.operands.empty()) return "heatmap needs a FILE";
-    if (parsed.operands.size() > 1) return "heatmap takes one FILE";
-    options.file = parsed.operands[0];
+// The options bound to what they set in `options`.
+std::vector<platform::BoundOption> HeatmapOptionTable(HeatmapOptions& options) {
+    return {{{"output", 'o', true},
+             [&](const std::string& value) {
+                 options.output = value;
+                 return std::string();
+             }},
+            {{"record", 0, true},
+             [&](const std::string& value) {
+                 return ReadNumber(value, 1, INT_MAX, options.record)
+                            ? std::string()
+                            : "--record takes a record number from 1, not \"" + value + "\"";
+             }},
+            {{"tolerance", 0, true},
+             [&](const std::string& value) {
+                 // The tolerance is the high byte of a parameter word.
+                 options.scale.toleranceGiven = true;
+                 return ReadNumber(value, 1, 255, options.scale.tolerance)
+                            ? std::string()
+                            : "--tolerance takes a channel tolerance from 1 to 255, not \"" + value + "\"";
+             }},
+            {{"centre", 0, true}, [&](const std::string& value) {
+                 if (value != "panel" && value != "row") return "--centre takes panel or row, not \"" + value + "\"";
+                 options.scale.centring = value == "row" ? ScaleCentre::Row : ScaleCentre::Panel;
+                 return std::string();
+             }}};
+}
+
+// Empty when the operands are right, else what is wrong with them.
+std::string TakeOperands(const std::vector<std::string>& operands, HeatmapOptions& options) {
+    if (operands.empty()) return "heatmap needs a FILE";
+    if (operands.size() > 1) return "heatmap takes one FILE";
+    options.file = operands[0];
     if (options.output.empty()) return "heatmap needs -o PICTURE";
     return {};
 }
@@ -89,15 +101,13 @@ int ChooseRecord(const LogFile& file, int wanted) {
 
 }  // namespace
 
-int RunHeatmap(const std::vector<std::string>& args) {
+int RunHeatmap(const std::vector<std::string>& args, std::string_view help) {
     HeatmapOptions options;
-    platform::ParsedArguments parsed;
-    const platform::CommandLine line{
-        "tervex-testlog heatmap",
-        kUsage,
-        {{"output", 'o', true}, {"record", 0, true}, {"tolerance", 0, true}, {"centre", 0, true}}};
-    if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
-    if (const std::string problem = TakeOptions(parsed, options); !problem.empty()) return UsageError(problem);
+    std::vector<std::string> operands;
+    if (const auto code = platform::ReadCommandLine({"tervex-testlog heatmap", help, HeatmapOptionTable(options), UsageError},
+                                                    args, operands))
+        return *code;
+    if (const std::string problem = TakeOperands(operands, options); !problem.empty()) return UsageError(problem);
 
     const CPictureApplication application;
     const QByteArray format = PictureFormat(options.output);

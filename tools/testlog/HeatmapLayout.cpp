@@ -41,7 +41,7 @@ CHeatmapLayout::CHeatmapLayout(const MutualMatrix& matrix, const HeatmapFonts& f
     cellHeight = 30;
     strayWidth = std::max(cellWidth, text.horizontalAdvance("Sys Stray") + kPad);
     noteWidth = HasRowDeviationSums(matrix) ? text.horizontalAdvance("row deviation sum") + kPad : 0;
-    rowLabelWidth = text.horizontalAdvance(QString::fromStdString(matrix.RowLabel(kMaxRows - 1))) + kPad;
+    rowLabelWidth = text.horizontalAdvance(QString::fromStdString(matrix.RowLabel(kMaxLoggedRows - 1))) + kPad;
     const int columnLabel = text.horizontalAdvance(QString::fromStdString(matrix.ColumnLabel(0)));
     rotated = columnLabel + 4 > cellWidth;
     // Stray headers take two lines: the name, and the spread under "IC Stray".

@@ -10,7 +10,7 @@ namespace testlog {
 
 // The mutual grid of the calibration tool holds at most 86 channels and 88 logged rows.
 constexpr int kMaxChannels = 86;
-constexpr int kMaxRows = 88;
+constexpr int kMaxLoggedRows = 88;
 
 // What follows "Test1 Log," or "Test2 Log,": "Pass", "Fail" or "--" (the test was not reached).
 enum class Verdict { NotReached, Pass, Fail };

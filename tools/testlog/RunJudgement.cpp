@@ -16,6 +16,8 @@ constexpr std::array<const char*, kCauseCount> kCauseNames = {
     "Test2 not analysed", "open row or column",
     "Test2 cell",         "IC stray",
     "spread",             "deviation sum"};
+static_assert(std::ranges::none_of(kCauseNames, [](const char* name) { return name == nullptr; }),
+              "every cause has its name");
 
 // Names results databases of earlier versions hold for a cause renamed since.
 constexpr std::pair<std::string_view, Cause> kFormerNames[] = {

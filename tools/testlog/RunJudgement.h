@@ -30,7 +30,8 @@ enum class Cause {
     Spread,           // the IC strays too far apart; names the row that stands apart
     DeviationSum,     // a row over its deviation-sum limit through its own values in range
 };
-inline constexpr int kCauseCount = 10;
+// Counted from the last cause; a cause added after it must take its place here.
+inline constexpr int kCauseCount = static_cast<int>(Cause::DeviationSum) + 1;
 
 // The cause's name wherever causes are named: "open row or column", "Test1 pair", ...
 const char* CauseName(Cause cause);

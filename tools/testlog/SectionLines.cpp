@@ -53,8 +53,8 @@ bool ReadShortPair(CLineScanner& line, ShortPair& pair) {
 
 bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix) {
     const bool first = matrix.rows.empty();
-    if (matrix.rows.size() == static_cast<std::size_t>(kMaxRows))
-        return line.Fail("more than " + std::to_string(kMaxRows) + " rows in the matrix");
+    if (matrix.rows.size() == static_cast<std::size_t>(kMaxLoggedRows))
+        return line.Fail("more than " + std::to_string(kMaxLoggedRows) + " rows in the matrix");
     if (first) {
         const int axis = line.Choice({"Rx[", "Tx["});
         if (axis < 0) return false;

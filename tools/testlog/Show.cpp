@@ -86,10 +86,12 @@ void PrintTest2(const LogRecord& record) {
 
 }  // namespace
 
-int RunShow(const std::vector<std::string>& args) {
-    if (args.size() != 1) return UsageError("show takes one FILE");
+int RunShow(const std::vector<std::string>& args, std::string_view help) {
+    std::vector<std::string> files;
+    if (const auto code = platform::ReadCommandLine({"tervex-testlog show", help, {}}, args, files)) return *code;
+    if (files.size() != 1) return UsageError("show takes one FILE");
     LogFile file;
-    if (!LoadLogFile(args[0], file)) return kExitFailed;
+    if (!LoadLogFile(files[0], file)) return kExitFailed;
     const auto& records = file.log.records;
     std::printf("%s: %s\n", file.path.c_str(), Counted(records.size(), "record").c_str());
     for (std::size_t i = 0; i < records.size(); ++i) {

@@ -10,10 +10,12 @@
 
 namespace testlog {
 
-int RunSummary(const std::vector<std::string>& args) {
-    if (args.empty()) return UsageError("summary takes at least one FILE or DIR");
+int RunSummary(const std::vector<std::string>& args, std::string_view help) {
+    std::vector<std::string> files;
+    if (const auto code = platform::ReadCommandLine({"tervex-testlog summary", help, {}}, args, files)) return *code;
+    if (files.empty()) return UsageError("summary takes at least one FILE or DIR");
     std::vector<std::string> paths;
-    if (!CollectLogPaths(args, paths)) return kExitFailed;
+    if (!CollectLogPaths(files, paths)) return kExitFailed;
     CRunTally tally;
     std::map<std::string, std::string> stations;  // by folder
     bool failed = false;

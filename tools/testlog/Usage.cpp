@@ -1,21 +1,20 @@
-#include "platform/system/CommandLine.h"
+// The table of tervex-testlog's commands, and the --help text made from it.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "tools/lineresults/Commands.h"
 #include "tools/testlog/Commands.h"
 
 namespace testlog {
+namespace {
 
-const char* const kUsage = R"(Usage: tervex-testlog show FILE
-  or:  tervex-testlog heatmap|picture FILE [--record N] [--tolerance T] [--centre panel|row]
-                       -o PICTURE
-  or:  tervex-testlog summary FILE|DIR...
-  or:  tervex-testlog collect [--db FILE|URL] [--station NAME]... [--wait SECONDS] FOLDER...
-  or:  tervex-testlog report [--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
-                             [--model NAME]... -o REPORT.html
-  or:  tervex-testlog --help | --version
+// Column where a command's paragraph of the help starts, after its name.
+constexpr std::size_t kHelpIndent = 9;
 
-Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
-run (TervexHWCalibration-YYYYMMDD-hhmmss.csv; lines may end with CR LF or LF).
-
-show     Lists every record of FILE: model, version, the run's PASS or FAIL, Test1 with
+const std::array<Command, 5> kCommands = {{
+    {"show", nullptr, "FILE",
+     R"(Lists every record of FILE: model, version, the run's PASS or FAIL, Test1 with
          its failing pairs, Test2 with its out-of-range cells (*), the cells deviating
          from their row average, the rows over the deviation-sum limit, the flagged IC
          stray values and a failing IC stray spread; and for a failed run its main cause
@@ -41,8 +40,11 @@ Causes   A failed run is judged once, the same way by every command: its causes,
            deviation sum        a row over its limit through its own values in range;
                                 a sum made by values out of range (every row an open
                                 column crosses) belongs to their cause
-
-heatmap  (or picture) Draws record N of FILE (counted from 1; by default the last
+)",
+     RunShow},
+    {"heatmap", "picture", R"(FILE [--record N] [--tolerance T] [--centre panel|row]
+                       -o PICTURE)",
+     R"(Draws record N of FILE (counted from 1; by default the last
          record with a Test2 matrix or a judged Test1 pair) as a picture: the Test2
          matrix as a heat map, or, for a record without one, the Test1 pairs in the order
          logged against their limit, the pairs logged FAIL in red with their value. A
@@ -55,16 +57,20 @@ heatmap  (or picture) Draws record N of FILE (counted from 1; by default the las
          --record N             record to draw
          --tolerance T          channel tolerance, 1 to 255 (default 10, as delivered)
          --centre panel|row     the panel's median (default) or each row's
-
-summary  Counts runs, Test1 and Test2 results, PASS, FAIL and the yield over every FILE
+)",
+     RunHeatmap},
+    {"summary", nullptr, "FILE|DIR...",
+     R"(Counts runs, Test1 and Test2 results, PASS, FAIL and the yield over every FILE
          and every TervexHWCalibration-*.csv in each DIR, overall, by station (named as
          collect names it) and by file; lists each failing record by file and number
          with its main cause and every cause it shows; and counts each cause's failed
          runs, as their main cause and in all, with the places it names most (top 8),
          as the report does. A record the tool wrote again when the controller was lost
          after its run is counted once.
-
-collect  Reads the test logs of each station FOLDER into the results database: a SQLite
+)",
+     RunSummary},
+    {"collect", nullptr, "[--db FILE|URL] [--station NAME]... [--wait SECONDS] FOLDER...",
+     R"(Reads the test logs of each station FOLDER into the results database: a SQLite
          file (default tervex-results.sqlite in the current folder) or a PostgreSQL
          server named by postgresql://[user@][host][:port][/database][?OPTIONS]. What
          the string leaves out the PostgreSQL client takes from PGHOST, PGPORT, PGUSER,
@@ -84,8 +90,11 @@ collect  Reads the test logs of each station FOLDER into the results database: a
          SECONDS (default 600), then fails. Exit code 1 for a broken file or a database
          that cannot be opened, stays held or fails; nothing of an unfinished batch is
          kept and the next call takes up from there.
-
-report   Writes one self-contained HTML page: the yield by day, station and model, the
+)",
+     lineresults::RunCollect},
+    {"report", nullptr, R"([--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
+                             [--model NAME]... -o REPORT.html)",
+     R"(Writes one self-contained HTML page: the yield by day, station and model, the
          failure causes as a Pareto chart, heat maps of the mutual grid per layout
          (failure rate, mean and spread of each cell) and the IC stray over time, for
          the runs of the days --from to --to (YYYY-MM-DD), of the stations and models
@@ -94,8 +103,16 @@ report   Writes one self-contained HTML page: the yield by day, station and mode
          to one decimal, never rounded up, as summary writes them. Exit code 1 when the
          page cannot be written.
          -o, --output REPORT.html   page to write (required)
+)",
+     lineresults::RunReport},
+}};
 
-Exit code 0 when every file reads; 1 when a file cannot be read or is not a test log
+constexpr const char* kAbout = R"(Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
+run (TervexHWCalibration-YYYYMMDD-hhmmss.csv; lines may end with CR LF or LF).
+
+)";
+
+constexpr const char* kClosing = R"(Exit code 0 when every file reads; 1 when a file cannot be read or is not a test log
 (the file, line and column go to standard error; show and summary still use the
 records before that line, heatmap draws nothing) or when heatmap has no record to
 draw; 2 for a usage error. A record cut short at the end of a file (a power loss
@@ -107,6 +124,28 @@ Options take their value as --opt VALUE or --opt=VALUE.
       --version    show the version and exit
 )";
 
-int UsageError(const std::string& problem) { return platform::UsageError("tervex-testlog", problem); }
+}  // namespace
+
+const Command* FindCommand(std::string_view name) {
+    const auto found = std::find_if(kCommands.begin(), kCommands.end(), [&](const Command& command) {
+        return name == command.name || (command.alias && name == command.alias);
+    });
+    return found == kCommands.end() ? nullptr : &*found;
+}
+
+std::string HelpText() {
+    std::string text;
+    for (const Command& command : kCommands)
+        text += std::string(text.empty() ? "Usage: " : "  or:  ") + "tervex-testlog " + command.name +
+                (command.alias ? std::string("|") + command.alias : "") + " " + command.arguments + "\n";
+    text += "  or:  tervex-testlog --help | --version\n\n";
+    text += kAbout;
+    for (const Command& command : kCommands) {
+        std::string name = command.name;
+        name.resize(std::max(kHelpIndent, name.size() + 1), ' ');
+        text += name + (command.alias ? std::string("(or ") + command.alias + ") " : "") + command.help + "\n";
+    }
+    return text + kClosing;
+}
 
 }  // namespace testlog
