@@ -62,7 +62,9 @@ int RunCollect(const std::vector<std::string>& args, std::string_view help) {
         NotEmptyOption("collect", {"station", 0, true}, [&](const std::string& value) { stations.push_back(value); }),
         {{"wait", 0, true}, [&](const std::string& value) {
              if (value.empty()) return EmptyValue("collect", "wait");
-             const bool digits = value.size() <= 5 && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+             const bool digits = value.size() <= 5 && std::all_of(value.begin(), value.end(), [](unsigned char c) {
+                                     return std::isdigit(c) != 0;
+                                 });
              if (!digits || std::stoi(value) > kLongestWait)
                  return "collect: --wait needs whole seconds from 0 to " + std::to_string(kLongestWait) + ", not \"" +
                         value + "\"";
