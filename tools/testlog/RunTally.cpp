@@ -1,6 +1,7 @@
 #include "tools/testlog/RunTally.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -47,6 +48,24 @@ void CRunTally::Add(const LogRecord& record, int number) {
     for (const OutOfRange& place : FindOutOfRange(matrix)) ++cells[place.name];
     for (std::size_t r = 0; r < matrix.rows.size(); ++r)
         if (matrix.rows[r].deviationSum != 0) ++rows[matrix.RowLabel(r)];
+}
+
+void CRunTally::Merge(CRunTally&& other) {
+    runs += other.runs;
+    passed += other.passed;
+    repeats += other.repeats;
+    cutShort += other.cutShort;
+    files.insert(files.end(), std::make_move_iterator(other.files.begin()), std::make_move_iterator(other.files.end()));
+    failures.insert(failures.end(), std::make_move_iterator(other.failures.begin()),
+                    std::make_move_iterator(other.failures.end()));
+    const auto add = [](auto& counts, const auto& more) {
+        for (const auto& [key, count] : more) counts[key] += count;
+    };
+    add(test1, other.test1);
+    add(test2, other.test2);
+    add(pairs, other.pairs);
+    add(cells, other.cells);
+    add(rows, other.rows);
 }
 
 void CRunTally::Print(std::FILE* out) const {

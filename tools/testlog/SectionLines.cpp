@@ -1,6 +1,7 @@
 #include "tools/testlog/SectionLines.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/testlog/Wording.h"
@@ -22,6 +23,7 @@ bool ReadAnnotation(CLineScanner& line, int low, int high, int& value) {
 bool ReadCell(CLineScanner& line, MatrixCell& cell) {
     cell.outOfRange = line.TryLiteral("*");
     if (!line.Number(NumberStyle::TwoDigits, kInt16Low, kInt16High, cell.value)) return false;
+    if (line.TryLiteral(",")) return true;  // the common case, ahead of the choice that names both
     if (line.Choice({",", " ("}) != 1) return !line.Failed();
     return ReadAnnotation(line, 1, kInt16High, cell.deviation) && line.Literal(",");
 }
@@ -51,9 +53,10 @@ bool ReadShortPair(CLineScanner& line, ShortPair& pair) {
     return line.End();
 }
 
-bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix) {
-    const bool first = matrix.rows.empty();
-    if (matrix.rows.size() == static_cast<std::size_t>(kMaxRows))
+bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix, MatrixRow& row) {
+    const std::size_t index = matrix.rows.size() - 1;
+    const bool first = index == 0;
+    if (index == static_cast<std::size_t>(kMaxRows))
         return line.Fail("more than " + std::to_string(kMaxRows) + " rows in the matrix");
     if (first) {
         const int axis = line.Choice({"Rx[", "Tx["});
@@ -62,8 +65,7 @@ bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix) {
     } else if (!line.Literal(matrix.wideLayout ? "Rx[" : "Tx[")) {
         return false;
     }
-    MatrixRow row;
-    if (!line.NumberInSequence(NumberStyle::TwoDigits, static_cast<int>(matrix.rows.size()) + 1, "row number") ||
+    if (!line.NumberInSequence(NumberStyle::TwoDigits, static_cast<int>(index) + 1, "row number") ||
         !line.Literal("]"))
         return false;
     const int annotated = line.Choice({",", " ("});
@@ -71,15 +73,15 @@ bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix) {
                                               line.Literal(","))))
         return false;
 
-    // Channels, then the system stray and the IC stray.
+    // Channels, then the system stray and the IC stray: read as cells, the last two taken off.
+    std::vector<MatrixCell>& cells = row.channels;
     const std::size_t most = static_cast<std::size_t>(first ? kMaxChannels : matrix.channelCount) + 2;
-    std::vector<MatrixCell> cells;
-    std::vector<std::size_t> starts;
+    std::size_t sysStart = 0, icStart = 0;
     while (!line.AtEnd()) {
         if (cells.size() == most)
             return line.Fail(first ? "more than " + std::to_string(kMaxChannels) + " channels in a row"
                                    : "more values than the rows above (" + std::to_string(most) + ")");
-        starts.push_back(line.Position());
+        sysStart = std::exchange(icStart, line.Position());
         if (!ReadCell(line, cells.emplace_back())) return false;
     }
     if (cells.size() < (first ? 3 : most))
@@ -87,21 +89,18 @@ bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix) {
                                : "fewer values than the rows above (" + std::to_string(cells.size()) + " of " +
                                      std::to_string(most) + ")");
     const std::size_t channels = cells.size() - 2;
-    const MatrixCell& sys = cells[channels];
-    const MatrixCell& ic = cells[channels + 1];
+    const MatrixCell sys = cells[channels];
+    const MatrixCell ic = cells[channels + 1];
     if (sys.outOfRange || sys.deviation != 0)
-        return line.FailAt(starts[channels], "the Sys Stray value carries no mark, found " + CellText(sys), false);
+        return line.FailAt(sysStart, "the Sys Stray value carries no mark, found " + CellText(sys), false);
     if (ic.deviation != 0)
-        return line.FailAt(starts[channels + 1], "the IC Stray value carries no deviation, found " + CellText(ic),
-                           false);
+        return line.FailAt(icStart, "the IC Stray value carries no deviation, found " + CellText(ic), false);
 
     row.sysStray = sys.value;
     row.icStray = ic.value;
     row.icStrayFlagged = ic.outOfRange;
     cells.resize(channels);
-    row.channels = std::move(cells);
     if (first) matrix.channelCount = static_cast<int>(channels);
-    matrix.rows.push_back(std::move(row));
     return true;
 }
 
