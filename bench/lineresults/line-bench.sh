@@ -30,13 +30,13 @@ make_line() {  # FOLDER STATIONS RUNS
   fi
 }
 
-# Runs a command and sets `seconds` and `peak_kb` (its peak resident memory).
+# Runs a command and sets `seconds`, `cpu` (user and system seconds) and `peak_kb` (its
+# peak resident memory).
 measure() {
   local out
-  /usr/bin/time -o "$work/time" -f "%e %M" "$@" >/dev/null 2>&1 || true
-  out=$(tail -1 "$work/time")
-  seconds=${out% *}
-  peak_kb=${out#* }
+  /usr/bin/time -o "$work/time" -f "%e %M %U %S" "$@" >/dev/null 2>&1 || true
+  read -r seconds peak_kb out < <(tail -1 "$work/time")
+  cpu=$(awk -v t="$out" 'BEGIN { split(t, f, " "); print f[1] + f[2] }')
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
@@ -44,13 +44,15 @@ rate() { awk -v b="$bytes" -v s="$1" 'BEGIN { printf "%.1f", (s > 0 ? b / s / 1e
 
 # The best (shortest) of three runs, for figures a machine shared with other work bends.
 best_of_3() {
-  local best= best_kb=0
+  local best= best_cpu= best_kb=0
   for _ in 1 2 3; do
     measure "$@"
     if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
+    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
     [ "$peak_kb" -gt "$best_kb" ] && best_kb=$peak_kb
   done
   seconds=$best
+  cpu=$best_cpu
   peak_kb=$best_kb
 }
 
@@ -69,26 +71,31 @@ find "$work/line" -name '*.csv' -print0 | sort -z >"$work/files"
 cores=$(nproc)
 echo "bytes: $bytes in $(tr -cd '\0' <"$work/files" | wc -c) files; $cores cores; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "summary against cat of the same files (best of 3 each):"
+# The ratio is of throughputs, elapsed time; the processor time (user and system, all
+# threads) tells how much of it other work on the machine took.
+echo "summary against cat of the same files (best of 3 each; throughput as a share of cat's):"
 best_of_3 bash -c 'xargs -0 cat <"$1" >/dev/null' - "$work/files"
 cat_s=$seconds
-printf "  %-34s %7.2f s  %7.1f MB/s\n" "cat" "$cat_s" "$(rate "$cat_s")"
+cat_cpu=$cpu
+printf "  %-34s %7.2f s  %7.1f MB/s  cpu %5.2f s\n" "cat" "$cat_s" "$(rate "$cat_s")" "$cat_cpu"
 summary_row() {  # NAME TARGET COMMAND...: sets `seconds`
   local name=$1 target=$2
   shift 2
   best_of_3 "$@"
-  printf "  %-34s %7.2f s  %7.1f MB/s  %s x cat%s\n" "$name" "$seconds" "$(rate "$seconds")" \
-    "$(ratio "$cat_s" "$seconds")" "${target:+ (target >= $target)}"
+  printf "  %-34s %7.2f s  %7.1f MB/s  cpu %5.2f s  %s x cat (cpu %s x)%s\n" "$name" "$seconds" \
+    "$(rate "$seconds")" "$cpu" "$(ratio "$cat_s" "$seconds")" "$(ratio "$cat_cpu" "$cpu")" \
+    "${target:+ (target >= $target)}"
 }
 summary_row "summary, 1 thread" 0.3 "$bin/tervex-testlog" summary --jobs 1 "${folders[@]}"
 one_s=$seconds
 summary_row "summary, $cores threads" 0.5 "$bin/tervex-testlog" summary --jobs "$cores" "${folders[@]}"
-read_s=$(awk -v a="$one_s" -v b="$seconds" 'BEGIN { print (b < a ? b : a) }')
+all_s=$seconds
+read_s=$(awk -v a="$one_s" -v b="$all_s" 'BEGIN { print (b < a ? b : a) }')
 if [ -n "${BEFORE:-}" ]; then
   summary_row "summary before ($BEFORE)" "" "$BEFORE/tervex-testlog" summary "${folders[@]}"
   before_s=$seconds
   printf "  after against before: 1 thread %s x, %d threads %s x faster\n" "$(ratio "$before_s" "$one_s")" "$cores" \
-    "$(ratio "$before_s" "$read_s")"
+    "$(ratio "$before_s" "$all_s")"
 fi
 measure "$bin/tervex-testlog" summary "${folders[@]}"
 full_kb=$peak_kb

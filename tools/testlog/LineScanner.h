@@ -49,6 +49,10 @@ public:
     bool NumberInSequence(NumberStyle style, int wanted, std::string_view what);
     // Takes the rest of the line.
     std::string_view Rest();
+    // What is still to be read, for a caller that reads it itself and then takes `count`
+    // bytes of it.
+    std::string_view Unread() const { return failed ? std::string_view() : line.substr(position); }
+    void Take(std::size_t count) { position += std::min(count, line.size() - position); }
     // Fails unless the whole line has been read.
     bool End();
     // Fails at the current position; at the end of the line that counts as running out.

@@ -34,20 +34,24 @@ bool CLogFileReader::Read(const std::string& path, const Take& take, std::option
         if (fd >= 0) close(fd);
         return false;
     }
+    // A read of a regular file that gives less than asked has reached its end: no further
+    // read is needed to learn that.
+    const bool regular = S_ISREG(info.st_mode);
     CLogRecordReader reader;
     std::size_t start = 0;   // bytes of the file before buffer[0]
     std::size_t filled = 0;  // bytes in the buffer
     bool end = false, previous = false;
     for (int last = 0;;) {
         while (!end && filled < buffer.size()) {
-            const ssize_t got = read(fd, buffer.data() + filled, buffer.size() - filled);
+            const std::size_t wanted = buffer.size() - filled;
+            const ssize_t got = read(fd, buffer.data() + filled, wanted);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 close(fd);
                 problem = "cannot read the file";
                 return false;
             }
-            end = got == 0;
+            end = got == 0 || (regular && static_cast<std::size_t>(got) < wanted);
             filled += static_cast<std::size_t>(got);
         }
         const std::size_t at = reader.Offset() - start;

@@ -1,5 +1,6 @@
 #include "tools/testlog/SectionLines.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,39 @@ bool ReadCell(CLineScanner& line, MatrixCell& cell) {
     if (line.TryLiteral(",")) return true;  // the common case, ahead of the choice that names both
     if (line.Choice({",", " ("}) != 1) return !line.Failed();
     return ReadAnnotation(line, 1, kInt16High, cell.deviation) && line.Literal(",");
+}
+
+// Takes the cells written in the form nearly every value of a matrix has, "v," or "*v,"
+// with v from 0 to 32767 as the tool writes it ("07", "128"), straight from the bytes, up
+// to `most` cells in all; stops before any other, for ReadCell to read or refuse. Keeps
+// where the last two cells start.
+void TakePlainCells(CLineScanner& line, std::vector<MatrixCell>& cells, std::size_t most, std::size_t& sysStart,
+                    std::size_t& icStart) {
+    const std::string_view text = line.Unread();
+    const char* const end = text.data() + text.size();
+    const char* next = text.data();
+    const std::size_t before = cells.size();
+    const char *sys = nullptr, *ic = nullptr;
+    while (cells.size() < most) {
+        const bool star = next < end && *next == '*';
+        const char* const digits = next + star;
+        const char* const stop = digits + std::min<std::ptrdiff_t>(5, end - digits);
+        const char* after = digits;
+        int value = 0;
+        for (unsigned digit; after < stop && (digit = static_cast<unsigned char>(*after) - 0x30u) < 10; ++after)
+            value = value * 10 + static_cast<int>(digit);
+        const bool written = value < 10 ? after - digits == 2 : *digits != '0';
+        if (after == end || *after != ',' || !written || value > kInt16High) break;
+        sys = std::exchange(ic, next);
+        cells.push_back({value, star, 0});
+        next = after + 1;
+    }
+    const std::size_t taken = cells.size() - before;
+    if (taken > 0) {
+        sysStart = taken > 1 ? line.Position() + static_cast<std::size_t>(sys - text.data()) : icStart;
+        icStart = line.Position() + static_cast<std::size_t>(ic - text.data());
+    }
+    line.Take(static_cast<std::size_t>(next - text.data()));
 }
 
 }  // namespace
@@ -78,6 +112,8 @@ bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix, MatrixRow& row) {
     const std::size_t most = static_cast<std::size_t>(first ? kMaxChannels : matrix.channelCount) + 2;
     std::size_t sysStart = 0, icStart = 0;
     while (!line.AtEnd()) {
+        TakePlainCells(line, cells, most, sysStart, icStart);
+        if (line.AtEnd()) break;
         if (cells.size() == most)
             return line.Fail(first ? "more than " + std::to_string(kMaxChannels) + " channels in a row"
                                    : "more values than the rows above (" + std::to_string(most) + ")");
