@@ -12,8 +12,9 @@
 namespace testlog {
 
 // Runs `work(state, i)` for i = 0 .. count - 1 on `threads` threads, each with a `State` of
-// its own, and hands each result to `take(result)` on the calling thread in the order of i.
-// At most a few results per thread wait for their turn.
+// its own, and hands each result to `take(result)` in the order of i, one at a time. The
+// thread that finishes the next result in order takes it and whatever follows it ready,
+// so no thread is woken per item; at most a few results per thread wait for their turn.
 template <class State, class Work, class Take>
 void RunInOrder(std::size_t count, unsigned threads, Work work, Take take) {
     using Result = decltype(work(std::declval<State&>(), std::size_t{}));
@@ -28,41 +29,36 @@ void RunInOrder(std::size_t count, unsigned threads, Work work, Take take) {
     const std::size_t window = 4 * static_cast<std::size_t>(threads);
     std::vector<std::optional<Result>> done(window);  // item i waits in done[i % window]
     std::mutex mutex;
-    std::condition_variable finished, room;
+    std::condition_variable room;
     std::size_t next = 0, taken = 0;
+    bool taking = false;  // a thread is taking results
     const auto worker = [&] {
         State state;
+        std::unique_lock lock(mutex);
         for (;;) {
-            std::size_t i = 0;
-            {
-                std::unique_lock lock(mutex);
-                room.wait(lock, [&] { return next == count || next < taken + window; });
-                if (next == count) return;
-                i = next++;
-            }
+            room.wait(lock, [&] { return next == count || next < taken + window; });
+            if (next == count) return;
+            const std::size_t i = next++;
+            lock.unlock();
             Result result = work(state, i);
-            {
-                std::lock_guard lock(mutex);
-                done[i % window].emplace(std::move(result));
+            lock.lock();
+            done[i % window].emplace(std::move(result));
+            if (taking) continue;
+            taking = true;
+            for (std::optional<Result>* ready; (ready = &done[taken % window])->has_value();) {
+                Result mine = std::move(**ready);
+                ready->reset();
+                ++taken;
+                lock.unlock();
+                take(mine);
+                lock.lock();
             }
-            finished.notify_one();
+            taking = false;
+            room.notify_all();
         }
     };
     std::vector<std::jthread> pool;
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
-    while (taken < count) {
-        std::optional<Result> result;
-        {
-            std::unique_lock lock(mutex);
-            std::optional<Result>& slot = done[taken % window];
-            finished.wait(lock, [&] { return slot.has_value(); });
-            result = std::move(slot);
-            slot.reset();
-            ++taken;
-        }
-        room.notify_all();
-        take(*result);
-    }
 }
 
 }  // namespace testlog
