@@ -1,4 +1,5 @@
-// Log files read record by record through a buffer kept from file to file.
+// Log files read record by record through a buffer kept from file to file, and refused
+// with the reason when they cannot be.
 #include <string>
 #include <vector>
 
@@ -44,18 +45,23 @@ TEST_F(LogFileReading, ReadsRecordsLargerThanItsBufferFileAfterFile) {
 }
 
 TEST_F(LogFileReading, SaysWhyAFileCannotBeRead) {
-    CLogFileReader reader;
-    const std::pair<std::string, std::string> cases[] = {
-        {Folder(), "is a folder, not a log file"},
-        {Folder() + "/missing.csv", "cannot read the file"},
+    CLogFileReader reader(16, kWidePass.size());
+    const struct {
+        std::string path, reason;
+        int recordsBefore;
+    } cases[] = {
+        {Folder(), "is a folder, not a log file", 0},
+        {Folder() + "/missing.csv", "cannot read the file", 0},
+        {Write("large.csv", kWidePass + kNarrowFail),  // the second record is the larger
+         "a record of " + std::to_string(kWidePass.size()) + " bytes or more is too large for a test log", 1},
     };
-    for (const auto& [path, reason] : cases) {
+    for (const auto& c : cases) {
         std::optional<ReadError> error;
         std::string problem;
         int records = 0;
-        EXPECT_FALSE(reader.Read(path, [&](const LogRecord&, bool) { ++records; }, error, problem)) << path;
-        EXPECT_EQ(problem, reason) << path;
-        EXPECT_EQ(records, 0);
+        EXPECT_FALSE(reader.Read(c.path, [&](const LogRecord&, bool) { ++records; }, error, problem)) << c.path;
+        EXPECT_EQ(problem, c.reason) << c.path;
+        EXPECT_EQ(records, c.recordsBefore) << c.path;
     }
 }
 

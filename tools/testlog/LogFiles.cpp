@@ -69,7 +69,13 @@ bool CLogFileReader::Read(const std::string& path, const Take& take, std::option
         std::memmove(buffer.data(), buffer.data() + at, filled - at);
         filled -= at;
         start += at;
-        if (filled == buffer.size()) buffer.resize(2 * buffer.size());
+        if (filled < buffer.size()) continue;
+        if (filled >= largestRecord) {
+            close(fd);
+            problem = "a record of " + std::to_string(largestRecord) + " bytes or more is too large for a test log";
+            return false;
+        }
+        buffer.resize(std::min(2 * buffer.size(), largestRecord));
     }
     close(fd);
     error = reader.Error();

@@ -16,7 +16,9 @@ namespace testlog {
 // once the largest record has been read.
 class CLogFileReader {
 public:
-    explicit CLogFileReader(std::size_t bufferSize = 128 << 10) : buffer(bufferSize) {}
+    // A record larger than `largestRecord` is refused, rather than held in memory.
+    explicit CLogFileReader(std::size_t bufferSize = 128 << 10, std::size_t largestRecord = 256 << 20)
+        : buffer(bufferSize), largestRecord(largestRecord) {}
 
     // Each record in turn, and whether it repeats the record before it (see IsRepeat).
     using Take = std::function<void(const LogRecord& record, bool repeat)>;
@@ -26,6 +28,7 @@ public:
 
 private:
     std::vector<char> buffer;
+    std::size_t largestRecord;
     LogRecord records[2];  // the record read last and the one before it
 };
 
