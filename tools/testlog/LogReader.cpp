@@ -40,12 +40,7 @@ public:
     Result Read(LogRecord& record) {
         recordNumber = reader.records + 1;
         record.firstLine = number;
-        part = "identity lines";
-        const bool read = TextLine("Controller Model, ", record.model) &&
-                          TextLine("Controller Version, ", record.version) && EmptyLine() &&
-                          (part = "Test1 section", ReadTest1(record.test1)) &&
-                          (part = "Test2 section", ReadTest2(record.test2));
-        if (read) return Result::Record;
+        if (ReadSections(record)) return Result::Record;
         return needMore ? Result::NeedMore : Result::Failed;
     }
 
@@ -54,6 +49,17 @@ public:
     ReadError& Error() { return error; }
 
 private:
+    bool ReadSections(LogRecord& record) {
+        part = "identity lines";
+        if (!TextLine("Controller Model, ", record.model) || !TextLine("Controller Version, ", record.version) ||
+            !EmptyLine())
+            return false;
+        part = "Test1 section";
+        if (!ReadTest1(record.test1)) return false;
+        part = "Test2 section";
+        return ReadTest2(record.test2);
+    }
+
     bool ReadTest1(Test1Section& section) {
         if (!Line([&](CLineScanner& line) { return ReadVerdict(line, "Test1 Log,", section.verdict); })) return false;
         if (section.verdict == Verdict::NotReached) return EmptyLine() && EmptyLine();
@@ -88,7 +94,8 @@ private:
         MutualMatrix& matrix = section.matrix.emplace();
         matrix.rows = std::move(reader.spareMatrixRows);
         while (const LogLine* line = Peek()) {
-            if (line->text.starts_with(',')) return Line([&](CLineScanner& scanner) { return ReadMatrixHeader(scanner, matrix); });
+            if (line->text.starts_with(','))
+                return Line([&](CLineScanner& scanner) { return ReadMatrixHeader(scanner, matrix); });
             if (!Line([&](CLineScanner& scanner) { return ReadMatrixRow(scanner, matrix, reader.AddRow(matrix)); }))
                 return false;
         }
@@ -121,7 +128,8 @@ private:
         const char* begin = data.data() + start;
         const auto* end = static_cast<const char*>(std::memchr(begin, '\n', data.size() - start));
         current.terminated = end != nullptr;
-        current.text = std::string_view(begin, current.terminated ? static_cast<std::size_t>(end - begin) : data.size() - start);
+        const std::size_t length = current.terminated ? static_cast<std::size_t>(end - begin) : data.size() - start;
+        current.text = std::string_view(begin, length);
         if (current.text.ends_with('\r')) current.text.remove_suffix(1);  // CR LF, or a CR LF cut in half
         current.number = number;
         lineEnd = current.terminated ? static_cast<std::size_t>(end - data.data()) + 1 : data.size();
