@@ -6,7 +6,7 @@ namespace testlog {
 const char* const kUsage = R"(Usage: tervex-testlog show FILE
   or:  tervex-testlog heatmap|picture FILE [--record N] [--tolerance T] [--centre panel|row]
                        -o PICTURE
-  or:  tervex-testlog summary FILE|DIR...
+  or:  tervex-testlog summary [--jobs N] FILE|DIR...
   or:  tervex-testlog collect [--db FILE|URL] [--station NAME]... [--wait SECONDS] FOLDER...
   or:  tervex-testlog report [--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
                              [--model NAME]... -o REPORT.html
@@ -63,6 +63,8 @@ summary  Counts runs, Test1 and Test2 results, PASS, FAIL and the yield over eve
          runs, as their main cause and in all, with the places it names most (top 8),
          as the report does. A record the tool wrote again when the controller was lost
          after its run is counted once.
+         -j, --jobs N           files read at once, 1 to 1024 (default: the
+                                machine's processor cores); the output is the same
 
 collect  Reads the test logs of each station FOLDER into the results database: a SQLite
          file (default tervex-results.sqlite in the current folder) or a PostgreSQL

@@ -31,10 +31,11 @@ int main(int argc, char** argv) {
     if (command == "heatmap" || command == "picture") return testlog::RunHeatmap(rest);
     if (command == "collect") return testlog::RunCollect(rest);
     if (command == "report") return testlog::RunReport(rest);
+    if (command == "summary") return testlog::RunSummary(rest);
     std::vector<std::string> operands;
-    if (command == "show" || command == "summary") {
+    if (command == "show") {
         if (const auto code = Operands(command, rest, operands)) return *code;
-        return command == "show" ? testlog::RunShow(operands) : testlog::RunSummary(operands);
+        return testlog::RunShow(operands);
     }
     return testlog::UsageError("unknown command \"" + command + "\"");
 }
