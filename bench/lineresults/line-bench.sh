@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The line results on a synthetic line (20 stations x 5,000 runs unless told otherwise),
-# measured side by side in one run: plain reading of the logs (tervex-testlog summary)
-# against the first collect into SQLite, a second collect with nothing new, the report
-# over all records and the collector's peak memory against a line a fifth the size; the
-# same for a PostgreSQL server the script starts and stops. Ends with the faults as
-# generated against the causes the database reports.
-# usage: bench/lineresults/line-bench.sh [BUILD_DIR [STATIONS RUNS]]
+# measured side by side in one run, the files in the page cache: reading the logs with
+# tervex-testlog summary (one thread and all) against cat of the same files, and its peak
+# memory against a line a fifth the size; then plain reading against the first collect
+# into SQLite, a second collect with nothing new, the report over all records and the
+# collector's peak memory against the smaller line; the same for a PostgreSQL server the
+# script starts and stops. Ends with the faults as generated against the causes the
+# database reports. With BEFORE=FOLDER (a folder holding an earlier build's
+# tervex-testlog), its summary and first collect are measured in the same run.
+# usage: [BEFORE=FOLDER] bench/lineresults/line-bench.sh [BUILD_DIR [STATIONS RUNS]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -27,16 +30,31 @@ make_line() {  # FOLDER STATIONS RUNS
   fi
 }
 
-# Runs a command and sets `seconds` and `peak_kb` (its peak resident memory).
+# Runs a command and sets `seconds`, `cpu` (user and system seconds) and `peak_kb` (its
+# peak resident memory).
 measure() {
   local out
-  /usr/bin/time -o "$work/time" -f "%e %M" "$@" >/dev/null 2>&1 || true
-  out=$(tail -1 "$work/time")
-  seconds=${out% *}
-  peak_kb=${out#* }
+  /usr/bin/time -o "$work/time" -f "%e %M %U %S" "$@" >/dev/null 2>&1 || true
+  read -r seconds peak_kb out < <(tail -1 "$work/time")
+  cpu=$(awk -v t="$out" 'BEGIN { split(t, f, " "); print f[1] + f[2] }')
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+rate() { awk -v b="$bytes" -v s="$1" 'BEGIN { printf "%.1f", (s > 0 ? b / s / 1e6 : 0) }'; }
+
+# The best (shortest) of three runs, for figures a machine shared with other work bends.
+best_of_3() {
+  local best= best_cpu= best_kb=0
+  for _ in 1 2 3; do
+    measure "$@"
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
+    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
+    [ "$peak_kb" -gt "$best_kb" ] && best_kb=$peak_kb
+  done
+  seconds=$best
+  cpu=$best_cpu
+  peak_kb=$best_kb
+}
 
 mkdir -p "$work"
 echo "line: $stations stations x $runs runs"
@@ -47,11 +65,45 @@ folders=("$work"/line/station-*)
 small=("$work"/small/station-*)
 bytes=$(du -sb "$work/line" | cut -f1)
 
-# Both are measured with the files in the page cache.
+# Everything is measured with the files in the page cache.
 find "$work/line" "$work/small" -name '*.csv' -exec cat {} + >/dev/null
+find "$work/line" -name '*.csv' -print0 | sort -z >"$work/files"
+cores=$(nproc)
+echo "bytes: $bytes in $(tr -cd '\0' <"$work/files" | wc -c) files; $cores cores; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+# The ratio is of throughputs, elapsed time; the processor time (user and system, all
+# threads) tells how much of it other work on the machine took.
+echo "summary against cat of the same files (best of 3 each; throughput as a share of cat's):"
+best_of_3 bash -c 'xargs -0 cat <"$1" >/dev/null' - "$work/files"
+cat_s=$seconds
+cat_cpu=$cpu
+printf "  %-34s %7.2f s  %7.1f MB/s  cpu %5.2f s\n" "cat" "$cat_s" "$(rate "$cat_s")" "$cat_cpu"
+summary_row() {  # NAME TARGET COMMAND...: sets `seconds`
+  local name=$1 target=$2
+  shift 2
+  best_of_3 "$@"
+  printf "  %-34s %7.2f s  %7.1f MB/s  cpu %5.2f s  %s x cat (cpu %s x)%s\n" "$name" "$seconds" \
+    "$(rate "$seconds")" "$cpu" "$(ratio "$cat_s" "$seconds")" "$(ratio "$cat_cpu" "$cpu")" \
+    "${target:+ (target >= $target)}"
+}
+summary_row "summary, 1 thread" 0.3 "$bin/tervex-testlog" summary --jobs 1 "${folders[@]}"
+one_s=$seconds
+summary_row "summary, $cores threads" 0.5 "$bin/tervex-testlog" summary --jobs "$cores" "${folders[@]}"
+all_s=$seconds
+read_s=$(awk -v a="$one_s" -v b="$all_s" 'BEGIN { print (b < a ? b : a) }')
+if [ -n "${BEFORE:-}" ]; then
+  summary_row "summary before ($BEFORE)" "" "$BEFORE/tervex-testlog" summary "${folders[@]}"
+  before_s=$seconds
+  printf "  after against before: 1 thread %s x, %d threads %s x faster\n" "$(ratio "$before_s" "$one_s")" "$cores" \
+    "$(ratio "$before_s" "$all_s")"
+fi
 measure "$bin/tervex-testlog" summary "${folders[@]}"
-read_s=$seconds
-printf "plain read (summary):        %8.2f s  %7.1f MB/s\n" "$read_s" "$(awk -v b="$bytes" -v s="$read_s" 'BEGIN { print b / s / 1e6 }')"
+full_kb=$peak_kb
+measure "$bin/tervex-testlog" summary "${small[@]}"
+printf "  summary peak memory: %d KB for %d runs, %d KB for %d runs: %s x (target <= 1.1)\n" "$full_kb" \
+  $((stations * runs)) "$peak_kb" $((stations * small_runs)) "$(ratio "$full_kb" "$peak_kb")"
+echo
+printf "plain read (the faster summary): %8.2f s  %7.1f MB/s\n" "$read_s" "$(rate "$read_s")"
 
 report_figures() {  # NAME TARGET SMALL_TARGET
   local name=$1 target=$2 small_target=$3
@@ -73,6 +125,10 @@ report_figures() {  # NAME TARGET SMALL_TARGET
 
 rm -f "$work"/*.sqlite*
 report_figures SQLite "$work/line.sqlite" "$work/small.sqlite"
+if [ -n "${BEFORE:-}" ]; then
+  measure "$BEFORE/tervex-testlog" collect --db "$work/before.sqlite" "${folders[@]}"
+  printf "%-10s first collect before: %5.2f s  %7.1f MB/s\n" SQLite "$seconds" "$(rate "$seconds")"
+fi
 
 # A PostgreSQL server of the script's own, run by an unprivileged user, stopped at the end.
 pg=$(mktemp -d /tmp/tervex-bench-pg-XXXXXX)

@@ -1,7 +1,9 @@
 // The log viewer's reader over any text: records, or records and one error that points
 // into the text and says something; every matrix it returns stays within the sizes the
-// calibration tool can write, with every row as long as its channel count says.
+// calibration tool can write, with every row as long as its channel count says; and read
+// in pieces, as a file is read, it returns the same.
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "fuzz/harnesses/Check.h"
@@ -20,6 +22,41 @@ void CheckMatrix(const testlog::MutualMatrix& matrix)
         Check(static_cast<int>(row.channels.size()) == matrix.channelCount, "a row of another length than the matrix");
     for (std::size_t k = 0; k < static_cast<std::size_t>(matrix.channelCount) + 2; ++k)
         Check(!matrix.ColumnLabel(k).empty(), "a column without a label");
+}
+
+bool SameError(const std::optional<testlog::ReadError>& a, const std::optional<testlog::ReadError>& b)
+{
+    return a.has_value() == b.has_value() &&
+           (!a || (a->line == b->line && a->column == b->column && a->message == b->message &&
+                   a->cutShort == b->cutShort));
+}
+
+// Read in pieces as a file is, into two records used over and over, the text gives what it
+// gives whole.
+void CheckInPieces(std::string_view text, const testlog::TestLog& whole)
+{
+    const std::size_t piece = text.empty() ? 1 : 1 + static_cast<unsigned char>(text.back()) % 97;
+    testlog::CLogRecordReader reader;
+    testlog::LogRecord records[2];
+    std::size_t given = std::min(piece, text.size()), read = 0;
+    for (;;) {
+        testlog::LogRecord& record = records[read % 2];
+        const auto step = reader.Next(text.substr(0, given).substr(reader.Offset()), given == text.size(), record);
+        if (step == testlog::CLogRecordReader::Step::End)
+            break;
+        if (step == testlog::CLogRecordReader::Step::NeedMore) {
+            Check(given < text.size(), "more wanted at the end of the text");
+            given = std::min(given + piece, text.size());
+            continue;
+        }
+        Check(read < whole.records.size(), "more records in pieces than whole");
+        const testlog::LogRecord& expected = whole.records[read++];
+        Check(record.SameContent(expected) && record.firstLine == expected.firstLine &&
+                  record.endOffset == expected.endOffset,
+              "a record read in pieces differs from the one read whole");
+    }
+    Check(read == whole.records.size(), "fewer records in pieces than whole");
+    Check(SameError(reader.Error(), whole.error), "another error in pieces than whole");
 }
 
 }  // namespace
@@ -42,6 +79,7 @@ void TestLog(Input input)
         if (record.test2.matrix)
             CheckMatrix(*record.test2.matrix);
     }
+    CheckInPieces(text, log);
 }
 
 }  // namespace fuzz

@@ -2,6 +2,7 @@
 // refused with the line (and column) where it goes wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/testlog/LogFixtures.h"
@@ -253,6 +254,51 @@ TEST(LogReader, MessagesSayWhatWasExpectedAndFound) {
     const TestLog cut = ReadTestLog(Lines(kWidePass + kNarrowFail, 28));
     EXPECT_NE(cut.error->message.find("record 2 is cut short"), std::string::npos) << cut.error->message;
     EXPECT_NE(cut.error->message.find("Test2 matrix"), std::string::npos) << cut.error->message;
+}
+
+// A file is read in pieces as they come, into the same two records over and over: whatever
+// the size of the pieces, the records and the error are those of the whole text.
+TEST(LogReader, ReadsInPiecesWhatItReadsWhole) {
+    const std::string texts[] = {
+        kAllKinds + kInterrupted,  // ends on a Test2 verdict: only the end of the data ends that record
+        WithoutCr(kNarrowFail + kInterrupted + kWidePass + kFirmwareFail + kFirmwareFail),
+        Lines(kWidePass + kNarrowFail, 28),
+        Lines(kWidePass, 11, "Rx[02],126,8"),
+        kWidePass + Replaced(kTest1Fail, "Tx,3,Tx,4", "Tx,3,Rx,4"),
+        "",
+    };
+    for (const std::string& text : texts) {
+        const TestLog whole = ReadTestLog(text);
+        for (const std::size_t piece : {1, 5, 64}) {
+            SCOPED_TRACE(std::to_string(piece) + "-byte pieces of " + text.substr(0, 60));
+            CLogRecordReader reader;
+            LogRecord records[2];
+            std::size_t given = 0, read = 0;
+            for (;;) {
+                LogRecord& record = records[read % 2];
+                const std::string_view data = std::string_view(text).substr(0, given).substr(reader.Offset());
+                const CLogRecordReader::Step step = reader.Next(data, given == text.size(), record);
+                if (step == CLogRecordReader::Step::End) break;
+                if (step == CLogRecordReader::Step::NeedMore) {
+                    ASSERT_LT(given, text.size());
+                    given = std::min(given + piece, text.size());
+                    continue;
+                }
+                ASSERT_LT(read, whole.records.size());
+                const LogRecord& expected = whole.records[read++];
+                EXPECT_TRUE(record.SameContent(expected)) << "record " << read;
+                EXPECT_EQ(record.firstLine, expected.firstLine);
+                EXPECT_EQ(record.endOffset, expected.endOffset);
+            }
+            EXPECT_EQ(read, whole.records.size());
+            ASSERT_EQ(reader.Error().has_value(), whole.error.has_value());
+            if (!whole.error) continue;
+            EXPECT_EQ(reader.Error()->line, whole.error->line);
+            EXPECT_EQ(reader.Error()->column, whole.error->column);
+            EXPECT_EQ(reader.Error()->message, whole.error->message);
+            EXPECT_EQ(reader.Error()->cutShort, whole.error->cutShort);
+        }
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ ToolRun RunTestLogTool(const std::string& arguments, const std::string& scratch)
 
 class TestLogTool : public ::testing::Test {
 protected:
+    void TearDown() override;
     // A folder for the running test alone, emptied first.
     std::string Folder() const;
     std::string Write(const std::string& name, const std::string& text) const;

@@ -251,6 +251,33 @@ TEST_F(TestLogSummary, CountsCutShortRecordsApartAndFailsOnABrokenFile) {
     EXPECT_TRUE(Holds(run.err, "102000.csv:10:1: error: expected \"Controller Version, \"")) << run.err;
 }
 
+// The files are read on a pool of threads and summed up in their order: the output is the
+// same byte for byte with one thread or many.
+TEST_F(TestLogSummary, SameOutputWithOneThreadOrMany) {
+    const std::string kinds[] = {kWidePass,     kNarrowFail + kNarrowFail, kTest1Fail,
+                                 kFirmwareFail, WideAllStarred(),          kWidePass + kInterrupted,
+                                 kNarrowFail + kTest1Fail.substr(0, 40)};
+    for (int i = 0; i < 60; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "TervexHWCalibration-20261213-10%02d00.csv", i);
+        std::string text = i == 37 ? kWidePass : kinds[i * 5 % 7];
+        if (i == 37) text.replace(text.find("Rx[02]"), 6, "Rx[03]");  // a row out of sequence
+        Write(name, text);
+    }
+    const ToolRun one = Tool("summary --jobs 1 " + Folder());
+    EXPECT_EQ(one.exitCode, 1);  // the broken file
+    EXPECT_TRUE(Holds(one.out, "files: 60, runs: 68 (and 9 records written again after their run, not counted)\n"
+                               "cut short: 8 records at the end of a file, not counted\n"))
+        << one.out;
+    EXPECT_TRUE(Holds(one.err, "103700.csv:12:4: error: row number 03 is out of sequence")) << one.err;
+    for (const char* jobs : {"2", "3", "16"}) {
+        const ToolRun many = Tool("summary --jobs=" + std::string(jobs) + " " + Folder());
+        EXPECT_EQ(many.exitCode, one.exitCode) << jobs;
+        EXPECT_EQ(many.out, one.out) << jobs;
+        EXPECT_EQ(many.err, one.err) << jobs;
+    }
+}
+
 TEST_F(TestLogTool, PictureFormatComesFromTheExtension) {
     const std::string log = Write("log.csv", kWidePass);
     const struct {
@@ -297,6 +324,8 @@ TEST_F(TestLogTool, UsageErrorsExitTwoWithTheUsage) {
              "heatmap " + log + " --record=1 --output",
              "show --all " + log,
              "summary --top=5 " + log,
+             "summary --jobs 0 " + log,
+             "summary --jobs=many " + log,
          }) {
         const ToolRun run = Tool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;

@@ -1,9 +1,10 @@
 #include "tools/testlog/LineScanner.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <system_error>
 
 namespace testlog {
 namespace {
@@ -11,12 +12,12 @@ namespace {
 constexpr std::size_t kExcerpt = 16;  // bytes of the found text a message quotes
 constexpr std::size_t kMaxDigits = 10;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
+// `value` as the tool writes it, "%lld" or "%02lld".
 std::string Written(NumberStyle style, long long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, style == NumberStyle::TwoDigits ? "%02lld" : "%lld", value);
-    return text;
+    char text[24];
+    char* at = text;
+    if (style == NumberStyle::TwoDigits && value >= 0 && value < 10) *at++ = '0';
+    return std::string(text, std::to_chars(at, std::end(text), value).ptr);
 }
 
 }  // namespace
@@ -53,16 +54,7 @@ bool CLineScanner::FailAt(std::size_t at, std::string message, bool ranOut) {
 
 bool CLineScanner::Fail(std::string message) { return FailAt(position, std::move(message), AtEnd()); }
 
-bool CLineScanner::StartsWith(std::string_view text) const { return line.substr(position).starts_with(text); }
-
-bool CLineScanner::TryLiteral(std::string_view text) {
-    if (failed || !StartsWith(text)) return false;
-    position += text.size();
-    return true;
-}
-
-bool CLineScanner::Literal(std::string_view text) {
-    if (TryLiteral(text)) return true;
+bool CLineScanner::FailLiteral(std::string_view text) {
     const std::string_view rest = line.substr(position);
     return FailAt(position, "expected " + Quoted(text) + ", found " + Found(position),
                   rest.size() < text.size() && text.starts_with(rest));
@@ -70,29 +62,48 @@ bool CLineScanner::Literal(std::string_view text) {
 
 int CLineScanner::Choice(std::initializer_list<std::string_view> options) {
     if (failed) return -1;
-    const std::string_view rest = line.substr(position);
-    std::string expected;
-    bool ranOut = false;
     int index = 0;
     for (const std::string_view option : options) {
         if (TryLiteral(option)) return index;
-        expected += (index++ == 0 ? "" : " or ") + Quoted(option);
+        ++index;
+    }
+    const std::string_view rest = line.substr(position);
+    std::string expected;
+    bool ranOut = false;
+    for (const std::string_view option : options) {
+        expected += (expected.empty() ? "" : " or ") + Quoted(option);
         ranOut = ranOut || (rest.size() < option.size() && option.starts_with(rest));
     }
     FailAt(position, "expected " + expected + ", found " + Found(position), ranOut);
     return -1;
 }
 
-bool CLineScanner::Number(NumberStyle style, int low, int high, int& value) {
+bool CLineScanner::AnyNumber(NumberStyle style, int low, int high, int& value) {
     if (failed) return false;
-    const std::size_t start = position;
+    const char* const first = line.data() + position;
+    const char* const last = line.data() + line.size();
+    int parsed = 0;
+    const auto [end, problem] = std::from_chars(first, last, parsed);
+    const bool negative = first < last && *first == '-';
+    const std::string_view digits(first + negative, static_cast<std::size_t>(end - first) - negative);
+    // "1x8" or "1.5" is no number, rather than a "1" followed by something else.
+    const bool glued = end < last && (IsAlphanumeric(*end) || *end == '.');
+    if (problem != std::errc{} || glued || digits.size() > kMaxDigits || parsed < low || parsed > high ||
+        !WrittenAsTheLogWrites(style, digits, negative, parsed))
+        return FailNumber(position, style, low, high);
+    position = static_cast<std::size_t>(end - line.data());
+    value = parsed;
+    return true;
+}
+
+// Says what is wrong with the number at `start`, which Number() did not take.
+[[gnu::cold]] bool CLineScanner::FailNumber(std::size_t start, NumberStyle style, int low, int high) {
     std::size_t end = start;
     if (end < line.size() && line[end] == '-') ++end;
     const std::size_t digits = end;
     while (end < line.size() && IsDigit(line[end])) ++end;
     const bool toLineEnd = end == line.size();
-    // "1x8" or "1.5" is no number, rather than a "1" followed by something else.
-    const bool glued = !toLineEnd && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '.');
+    const bool glued = !toLineEnd && (IsAlphanumeric(line[end]) || line[end] == '.');
     if (end == digits || glued) return FailAt(start, "expected a number, found " + Found(start), toLineEnd);
 
     const std::string_view token = line.substr(start, end - start);
@@ -103,12 +114,9 @@ bool CLineScanner::Number(NumberStyle style, int low, int high, int& value) {
         return FailAt(start, "number " + Quoted(token) + " is out of range (" + std::to_string(low) + " to " +
                                  std::to_string(high) + ")",
                       false);
-    if (const std::string written = Written(style, parsed); token != written)
-        return FailAt(start, "number " + Quoted(token) + " is not written as the log writes it, " + Quoted(written),
-                      toLineEnd);
-    position = end;
-    value = static_cast<int>(parsed);
-    return true;
+    return FailAt(start,
+                  "number " + Quoted(token) + " is not written as the log writes it, " + Quoted(Written(style, parsed)),
+                  toLineEnd);
 }
 
 bool CLineScanner::NumberInSequence(NumberStyle style, int wanted, std::string_view what) {

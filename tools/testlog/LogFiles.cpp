@@ -1,16 +1,21 @@
 #include "tools/testlog/LogFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace testlog {
 namespace {
 
-// Far beyond any station's log; refused rather than read into memory.
+// Far beyond any station's log; refused rather than held in memory whole.
 constexpr std::uintmax_t kLargestLog = 256u << 20;
 
 namespace fs = std::filesystem;
@@ -38,38 +43,92 @@ bool IsLogName(const std::string& name) {
 
 }  // namespace
 
+bool CLogFileReader::Read(const std::string& path, const Take& take, std::optional<ReadError>& error,
+                          std::string& problem) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info{};
+    if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        problem = fd >= 0 && S_ISDIR(info.st_mode) ? "is a folder, not a log file" : "cannot read the file";
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    // A read of a regular file that gives less than asked has reached its end: no further
+    // read is needed to learn that.
+    const bool regular = S_ISREG(info.st_mode);
+    CLogRecordReader reader;
+    std::size_t start = 0;   // bytes of the file before buffer[0]
+    std::size_t filled = 0;  // bytes in the buffer
+    bool end = false, previous = false;
+    for (int last = 0;;) {
+        while (!end && filled < buffer.size()) {
+            const std::size_t wanted = buffer.size() - filled;
+            const ssize_t got = read(fd, buffer.data() + filled, wanted);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                close(fd);
+                problem = "cannot read the file";
+                return false;
+            }
+            end = got == 0 || (regular && static_cast<std::size_t>(got) < wanted);
+            filled += static_cast<std::size_t>(got);
+        }
+        const std::size_t at = reader.Offset() - start;
+        LogRecord& record = records[1 - last];
+        const auto step = reader.Next(std::string_view(buffer.data() + at, filled - at), end, record);
+        if (step == CLogRecordReader::Step::End) break;
+        if (step == CLogRecordReader::Step::Record) {
+            take(record, previous && record.SameContent(records[last]));
+            previous = true;
+            last = 1 - last;
+            continue;
+        }
+        // The record goes on past the buffer: it moves to the front, the buffer grows if it
+        // is all record.
+        std::memmove(buffer.data(), buffer.data() + at, filled - at);
+        filled -= at;
+        start += at;
+        if (filled < buffer.size()) continue;
+        if (filled >= largestRecord) {
+            close(fd);
+            problem = "a record of " + std::to_string(largestRecord) + " bytes or more is too large for a test log";
+            return false;
+        }
+        buffer.resize(std::min(2 * buffer.size(), largestRecord));
+    }
+    close(fd);
+    error = reader.Error();
+    return true;
+}
+
 bool LoadLogFile(const std::string& path, LogFile& file) {
     file.path = path;
     std::error_code error;
-    if (fs::is_directory(path, error)) {
-        std::fprintf(stderr, "tervex-testlog: %s: is a folder, not a log file\n", path.c_str());
-        return false;
-    }
     const std::uintmax_t size = fs::file_size(path, error);
     if (!error && size > kLargestLog) {
         std::fprintf(stderr, "tervex-testlog: %s: %ju bytes is too large for a test log\n", path.c_str(), size);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in.is_open()) text.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in.is_open() || in.bad()) {
-        std::fprintf(stderr, "tervex-testlog: %s: cannot read the file\n", path.c_str());
-        return false;
-    }
-    file.log = ReadTestLog(text);
-    return true;
+    std::string problem;
+    CLogFileReader reader;
+    file.log.records.clear();
+    if (reader.Read(path, [&](const LogRecord& record, bool) { file.log.records.push_back(record); }, file.log.error,
+                    problem))
+        return true;
+    std::fprintf(stderr, "tervex-testlog: %s: %s\n", path.c_str(), problem.c_str());
+    return false;
 }
 
-bool ReportMalformed(const LogFile& file) {
-    if (!file.log.error) return false;
-    const ReadError& error = *file.log.error;
+bool ReportMalformed(const LogFile& file) { return ReportMalformed(file.path, file.log.error); }
+
+bool ReportMalformed(const std::string& path, const std::optional<ReadError>& readError) {
+    if (!readError) return false;
+    const ReadError& error = *readError;
     if (error.cutShort) {
-        std::fprintf(stderr, "%s:%d: note: %s; the records before it are complete\n", file.path.c_str(), error.line,
+        std::fprintf(stderr, "%s:%d: note: %s; the records before it are complete\n", path.c_str(), error.line,
                      error.message.c_str());
         return false;
     }
-    std::string place = file.path + ":" + std::to_string(error.line);
+    std::string place = path + ":" + std::to_string(error.line);
     if (error.column > 0) place += ":" + std::to_string(error.column);
     std::fprintf(stderr, "%s: error: %s\n", place.c_str(), error.message.c_str());
     return true;

@@ -2,12 +2,35 @@
 // Log files for the commands: reading them, saying what is wrong with them, finding
 // them in folders.
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/testlog/LogReader.h"
 
 namespace testlog {
+
+// Reads log files one record at a time through a buffer kept from file to file: memory is
+// bounded by the largest record, not by the file, and reading a file allocates nothing
+// once the largest record has been read.
+class CLogFileReader {
+public:
+    // A record larger than `largestRecord` is refused, rather than held in memory.
+    explicit CLogFileReader(std::size_t bufferSize = 128 << 10, std::size_t largestRecord = 256 << 20)
+        : buffer(bufferSize), largestRecord(largestRecord) {}
+
+    // Each record in turn, and whether it repeats the record before it (see IsRepeat).
+    using Take = std::function<void(const LogRecord& record, bool repeat)>;
+    // Reads the file at `path`; `error` is the reader's, if any. False, with the reason in
+    // `problem`, when the file cannot be read.
+    bool Read(const std::string& path, const Take& take, std::optional<ReadError>& error, std::string& problem);
+
+private:
+    std::vector<char> buffer;
+    std::size_t largestRecord;
+    LogRecord records[2];  // the record read last and the one before it
+};
 
 struct LogFile {
     std::string path;
@@ -21,6 +44,7 @@ bool LoadLogFile(const std::string& path, LogFile& file);
 // "path:line:column: error: ...", a record cut short at the end as a note. Returns
 // whether the file is malformed.
 bool ReportMalformed(const LogFile& file);
+bool ReportMalformed(const std::string& path, const std::optional<ReadError>& error);
 
 // Record `index` repeats the record before it: the tool writes a finished run's record
 // again when the controller is lost afterwards.

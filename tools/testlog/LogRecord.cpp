@@ -1,14 +1,18 @@
 #include "tools/testlog/LogRecord.h"
 
-#include <cstdio>
+#include <charconv>
+#include <iterator>
 
 namespace testlog {
 namespace {
 
+// "Rx[07]": the index counted from 1, at least two digits.
 std::string Label(bool rx, std::size_t index) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%s[%02zu]", rx ? "Rx" : "Tx", index + 1);
-    return text;
+    char text[32] = {rx ? 'R' : 'T', 'x', '[', '0'};
+    const std::size_t number = index + 1;
+    char* end = std::to_chars(text + (number < 10 ? 4 : 3), std::end(text) - 1, number).ptr;
+    *end++ = ']';
+    return std::string(text, end);
 }
 
 }  // namespace

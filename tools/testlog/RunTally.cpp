@@ -1,6 +1,7 @@
 #include "tools/testlog/RunTally.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -49,6 +50,30 @@ void CRunTally::PrintCauses(std::FILE* out) const {
         for (std::size_t i = 0; i < details.size() && i < kDetailsPerCause; ++i)
             named += (i == 0 ? ": " : ", ") + details[i].first + " (" + std::to_string(details[i].second) + ")";
         std::fprintf(out, "  %5d  %7d  %s%s\n", counts.mainRuns, counts.showingRuns, CauseName(cause), named.c_str());
+    }
+}
+
+void CRunTally::Merge(CRunTally&& other) {
+    const auto addRuns = [](Runs& to, const Runs& more) {
+        to.passed += more.passed;
+        to.failed += more.failed;
+    };
+    const auto addCounts = [](auto& counts, const auto& more) {
+        for (const auto& [key, count] : more) counts[key] += count;
+    };
+    addRuns(overall, other.overall);
+    repeats += other.repeats;
+    cutShort += other.cutShort;
+    files.insert(files.end(), std::make_move_iterator(other.files.begin()), std::make_move_iterator(other.files.end()));
+    failures.insert(failures.end(), std::make_move_iterator(other.failures.begin()),
+                    std::make_move_iterator(other.failures.end()));
+    for (const auto& [station, runs] : other.stations) addRuns(stations[station], runs);
+    addCounts(test1, other.test1);
+    addCounts(test2, other.test2);
+    for (std::size_t c = 0; c < causes.size(); ++c) {
+        causes[c].mainRuns += other.causes[c].mainRuns;
+        causes[c].showingRuns += other.causes[c].showingRuns;
+        addCounts(causes[c].details, other.causes[c].details);
     }
 }
 

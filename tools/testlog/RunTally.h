@@ -21,6 +21,8 @@ public:
     void Add(const LogRecord& record, int number);
     void AddRepeat() { ++repeats; }
     void AddCutShort() { ++cutShort; }
+    // Adds a tally of other files, as if they had been added here after these.
+    void Merge(CRunTally&& other);
     void Print(std::FILE* out) const;
 
 private:

@@ -13,9 +13,10 @@ bool ReadVerdict(CLineScanner& line, std::string_view label, Verdict& verdict);
 // "Short, Tx,1,Tx,2,2500,,3630,PASS".
 bool ReadShortPair(CLineScanner& line, ShortPair& pair);
 
-// A row of the Test2 matrix, appended to `matrix`. The first row sets the layout and the
-// number of channels; every later row must continue the labels and match the count.
-bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix);
+// A row of the Test2 matrix into `row`, which the caller has added empty at the end of
+// `matrix`. The first row sets the layout and the number of channels; every later row must
+// continue the labels and match the count.
+bool ReadMatrixRow(CLineScanner& line, MutualMatrix& matrix, MatrixRow& row);
 
 // The line after the rows that names the columns; with no rows it alone sets the layout
 // and the number of channels.

@@ -1,45 +1,90 @@
 // tervex-testlog summary: verdicts, yield, the failing records and the failure causes over
 // many logs.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <thread>
 
+#include "platform/system/CommandLine.h"
 #include "tools/testlog/Commands.h"
 #include "tools/testlog/LogFiles.h"
+#include "tools/testlog/OrderedPool.h"
 #include "tools/testlog/RunTally.h"
 
 namespace testlog {
+namespace {
+
+constexpr unsigned kMostJobs = 1024;
+
+// What one file adds to the summary: read on a thread of the pool, taken in file order.
+struct FileSummary {
+    const std::string* path = nullptr;
+    CRunTally tally;
+    std::optional<ReadError> error;
+    std::string problem;  // why the file cannot be read; empty when it was read
+};
+
+FileSummary SummariseFile(CLogFileReader& reader, const std::string& path, const std::string& station) {
+    FileSummary file;
+    file.path = &path;
+    file.tally.AddFile(path, station);
+    int number = 0;
+    const auto take = [&](const LogRecord& record, bool repeat) {
+        ++number;
+        if (repeat)
+            file.tally.AddRepeat();
+        else
+            file.tally.Add(record, number);
+    };
+    if (reader.Read(path, take, file.error, file.problem) && file.error && file.error->cutShort)
+        file.tally.AddCutShort();
+    return file;
+}
+
+}  // namespace
 
 int RunSummary(const std::vector<std::string>& args, std::string_view help) {
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<platform::BoundOption> options = {{{"jobs", 'j', true}, [&](const std::string& value) {
+        const char* end = value.data() + value.size();
+        if (std::from_chars(value.data(), end, jobs).ptr != end || jobs < 1 || jobs > kMostJobs)
+            return "summary: --jobs needs a whole number from 1 to " + std::to_string(kMostJobs) + ", found \"" +
+                   value + "\"";
+        return std::string();
+    }}};
     std::vector<std::string> files;
-    if (const auto code = platform::ReadCommandLine({"tervex-testlog summary", help, {}}, args, files)) return *code;
+    if (const auto code = platform::ReadCommandLine({"tervex-testlog summary", help, options, UsageError}, args, files))
+        return *code;
     if (files.empty()) return UsageError("summary takes at least one FILE or DIR");
     std::vector<std::string> paths;
     if (!CollectLogPaths(files, paths)) return kExitFailed;
-    CRunTally tally;
+    // Each file's station, named on this thread: a folder's name file is read once.
+    std::vector<std::string> stationOf;
     std::map<std::string, std::string> stations;  // by folder
-    bool failed = false;
     for (const std::string& path : paths) {
-        LogFile file;
-        if (!LoadLogFile(path, file)) {
-            failed = true;
-            continue;
-        }
         const std::string parent = std::filesystem::path(path).parent_path().string();
         const std::string folder = parent.empty() ? std::string(".") : parent;
         auto station = stations.find(folder);
         if (station == stations.end()) station = stations.emplace(folder, StationOfFolder(folder)).first;
-        tally.AddFile(path, station->second);
-        const auto& records = file.log.records;
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (IsRepeat(records, i))
-                tally.AddRepeat();
-            else
-                tally.Add(records[i], static_cast<int>(i) + 1);
-        }
-        if (file.log.error && file.log.error->cutShort) tally.AddCutShort();
-        failed = ReportMalformed(file) || failed;
+        stationOf.push_back(station->second);
     }
+    CRunTally tally;
+    bool failed = false;
+    RunInOrder<CLogFileReader>(
+        paths.size(), jobs,
+        [&](CLogFileReader& reader, std::size_t i) { return SummariseFile(reader, paths[i], stationOf[i]); },
+        [&](FileSummary& file) {
+            if (!file.problem.empty()) {
+                std::fprintf(stderr, "tervex-testlog: %s: %s\n", file.path->c_str(), file.problem.c_str());
+                failed = true;
+                return;
+            }
+            failed = ReportMalformed(*file.path, file.error) || failed;
+            tally.Merge(std::move(file.tally));
+        });
     tally.Print(stdout);
     return failed ? kExitFailed : kExitOk;
 }

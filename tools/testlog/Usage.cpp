@@ -59,7 +59,7 @@ Causes   A failed run is judged once, the same way by every command: its causes,
          --centre panel|row     the panel's median (default) or each row's
 )",
      RunHeatmap},
-    {"summary", nullptr, "FILE|DIR...",
+    {"summary", nullptr, "[--jobs N] FILE|DIR...",
      R"(Counts runs, Test1 and Test2 results, PASS, FAIL and the yield over every FILE
          and every TervexHWCalibration-*.csv in each DIR, overall, by station (named as
          collect names it) and by file; lists each failing record by file and number
@@ -67,6 +67,8 @@ Causes   A failed run is judged once, the same way by every command: its causes,
          runs, as their main cause and in all, with the places it names most (top 8),
          as the report does. A record the tool wrote again when the controller was lost
          after its run is counted once.
+         -j, --jobs N           files read at once, 1 to 1024 (default: the
+                                machine's processor cores); the output is the same
 )",
      RunSummary},
     {"collect", nullptr, "[--db FILE|URL] [--station NAME]... [--wait SECONDS] FOLDER...",

@@ -1,0 +1,64 @@
+#pragma once
+// Work on numbered items spread over a pool of threads, the results taken in the items'
+// order, so that what comes out is the same with one thread or many.
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testlog {
+
+// Runs `work(state, i)` for i = 0 .. count - 1 on `threads` threads, each with a `State` of
+// its own, and hands each result to `take(result)` in the order of i, one at a time. The
+// thread that finishes the next result in order takes it and whatever follows it ready,
+// so no thread is woken per item; at most a few results per thread wait for their turn.
+template <class State, class Work, class Take>
+void RunInOrder(std::size_t count, unsigned threads, Work work, Take take) {
+    using Result = decltype(work(std::declval<State&>(), std::size_t{}));
+    if (threads <= 1 || count <= 1) {
+        State state;
+        for (std::size_t i = 0; i < count; ++i) {
+            Result result = work(state, i);
+            take(result);
+        }
+        return;
+    }
+    const std::size_t window = 4 * static_cast<std::size_t>(threads);
+    std::vector<std::optional<Result>> done(window);  // item i waits in done[i % window]
+    std::mutex mutex;
+    std::condition_variable room;
+    std::size_t next = 0, taken = 0;
+    bool taking = false;  // a thread is taking results
+    const auto worker = [&] {
+        State state;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            room.wait(lock, [&] { return next == count || next < taken + window; });
+            if (next == count) return;
+            const std::size_t i = next++;
+            lock.unlock();
+            Result result = work(state, i);
+            lock.lock();
+            done[i % window].emplace(std::move(result));
+            if (taking) continue;
+            taking = true;
+            for (std::optional<Result>* ready; (ready = &done[taken % window])->has_value();) {
+                Result mine = std::move(**ready);
+                ready->reset();
+                ++taken;
+                lock.unlock();
+                take(mine);
+                lock.lock();
+            }
+            taking = false;
+            room.notify_all();
+        }
+    };
+    std::vector<std::jthread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+}
+
+}  // namespace testlog
