@@ -24,6 +24,8 @@ Prints the complete records written per fault.
                         a fault not named is left out); without --rate every fault
                         is drawn at its default rate
   --cut-short RATE      share of records cut short in their file (a power loss)
+  --drift N=RATE        station N drifts: its runs also get a shorted pair at a rate
+                        rising evenly from 0 at its first run to RATE at its last
   -h, --help            show this help and exit
       --version         show the version and exit
 
@@ -69,6 +71,12 @@ std::string TakeOption(const std::string& name, const std::string& text, linegen
         shape.seed = static_cast<uint64_t>(value);
     } else if (name == "cut-short") {
         if (!Number(text.c_str(), 0, 1, shape.cutShortRate)) return "--cut-short needs a rate from 0 to 1";
+    } else if (name == "drift") {
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos || !Number(text.substr(0, equals).c_str(), 1, 1e7, value) ||
+            !Number(text.c_str() + equals + 1, 0, 1, shape.driftRate))
+            return "--drift needs N=RATE with a station number of at least 1 and a rate from 0 to 1, found \"" + text + "\"";
+        shape.driftStation = static_cast<int>(value);
     } else {
         const std::size_t equals = text.find('=');
         linegen::RunFault fault{};
@@ -94,7 +102,8 @@ int main(int argc, char** argv) {
                                       {"first-day", 0, true},
                                       {"seed", 0, true},
                                       {"rate", 0, true},
-                                      {"cut-short", 0, true}}};
+                                      {"cut-short", 0, true},
+                                      {"drift", 0, true}}};
     if (const auto code = platform::ParseCommandLine(line, std::vector<std::string>(argv + 1, argv + argc), parsed))
         return *code;
     bool rated = false;

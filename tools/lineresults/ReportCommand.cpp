@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/system/CommandLine.h"
+#include "tools/lineresults/FilterOptions.h"
 #include "tools/lineresults/ReportHtml.h"
 #include "tools/lineresults/ReportQuery.h"
 #include "tools/testlog/Commands.h"
@@ -17,31 +18,6 @@ namespace testlog {
 namespace {
 
 using namespace lineresults;
-
-// A day of the calendar written YYYY-MM-DD: 2024-02-29 is one, 2026-02-30 is not.
-bool IsDay(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return false;
-    const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)), day = std::stoi(text.substr(8, 2));
-    if (month < 1 || month > 12 || day < 1) return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return day <= kDays[month - 1] + (month == 2 && leap);
-}
-
-// Empty when every name of `wanted` is one of `known`; else the usage error naming them.
-std::string UnknownName(const char* what, const std::vector<std::string>& wanted, const std::vector<std::string>& known,
-                        const std::string& source) {
-    for (const std::string& name : wanted) {
-        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
-        std::string list;
-        for (const std::string& other : known) list += (list.empty() ? "" : ", ") + other;
-        return "report: no run of " + std::string(what) + " \"" + name + "\" in " + source + "; its " + what + "s: " +
-               (list.empty() ? "none" : list);
-    }
-    return {};
-}
 
 // Written beside the target and renamed over it, so a failed write leaves no half page;
 // false with the reason.
@@ -94,36 +70,28 @@ int RunReport(const std::vector<std::string>& args) {
                                       {"output", 'o', true}}};
     if (const auto code = platform::ParseCommandLine(line, args, parsed)) return *code;
     for (const auto& [name, value] : parsed.options) {
-        if (name == "db" || name == "output") {
-            if (value.empty()) return UsageError("report: --" + name + " needs a value that is not empty");
-            (name == "db" ? target : output) = value;
-        } else if (name == "station" || name == "model") {
-            if (value.empty()) return UsageError("report: --" + name + " needs a value that is not empty");
-            (name == "station" ? filter.stations : filter.models).push_back(value);
-        } else {
-            if (!IsDay(value))
-                return UsageError("report: \"" + value + "\" is not a day of the calendar of the form YYYY-MM-DD");
-            (name == "from" ? filter.from : filter.to) = value;
+        if (const auto problem = TakeFilterOption("report", name, value, filter)) {
+            if (!problem->empty()) return UsageError(*problem);
+            continue;
         }
+        if (value.empty()) return UsageError("report: --" + name + " needs a value that is not empty");
+        (name == "db" ? target : output) = value;
     }
     if (!parsed.operands.empty()) return UsageError("report takes no operand, found \"" + parsed.operands[0] + "\"");
     if (output.empty()) return UsageError("report needs -o REPORT.html");
-    if (!filter.from.empty() && !filter.to.empty() && filter.from > filter.to)
-        return UsageError("report: --from " + filter.from + " lies after --to " + filter.to);
+    if (const std::string problem = FilterOrderError("report", filter); !problem.empty()) return UsageError(problem);
 
     CResultsDatabase db;
     std::string error;
     ReportData data;
-    std::vector<std::string> stations, models;
-    if (!db.Open(target, CResultsDatabase::Use::Read, error) || !ReadNames(db, "station", stations, error) ||
-        !ReadNames(db, "model", models, error)) {
+    std::string unknown;
+    data.source = ShownTarget(target);
+    if (!db.Open(target, CResultsDatabase::Use::Read, error) ||
+        !UnknownNames("report", db, filter, data.source, unknown, error)) {
         std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());
         return kExitFailed;
     }
-    data.source = ShownTarget(target);
-    for (const std::string& unknown : {UnknownName("station", filter.stations, stations, data.source),
-                                       UnknownName("model", filter.models, models, data.source)})
-        if (!unknown.empty()) return UsageError(unknown);
+    if (!unknown.empty()) return UsageError(unknown);
     if (!ReadReportData(db, filter, data, error)) {
         std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());
         return kExitFailed;

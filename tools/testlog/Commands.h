@@ -14,6 +14,7 @@ int RunHeatmap(const std::vector<std::string>& args);
 int RunSummary(const std::vector<std::string>& args);
 int RunCollect(const std::vector<std::string>& args);
 int RunReport(const std::vector<std::string>& args);
+int RunRuns(const std::vector<std::string>& args);
 // The whole --help text.
 extern const char* const kUsage;
 // Prints `problem` and where to find the usage on standard error; returns kExitUsage.

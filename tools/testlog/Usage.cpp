@@ -10,6 +10,8 @@ const char* const kUsage = R"(Usage: tervex-testlog show FILE
   or:  tervex-testlog collect [--db FILE|URL] [--station NAME]... [--wait SECONDS] FOLDER...
   or:  tervex-testlog report [--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
                              [--model NAME]... -o REPORT.html
+  or:  tervex-testlog runs [--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
+                           [--model NAME]... [--cause NAME] [--detail TEXT] [--csv]
   or:  tervex-testlog --help | --version
 
 Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
@@ -94,6 +96,17 @@ report   Writes one self-contained HTML page: the yield by day, station and mode
          to one decimal, never rounded up, as summary writes them. Exit code 1 when the
          page cannot be written.
          -o, --output REPORT.html   page to write (required)
+
+runs     Lists the failed runs of the results database the report counts, newest
+         first, one a line: the time of the run, its station, its log file, the
+         record's number in the file (as show counts them; "?" for a run collected by
+         a version that did not keep it) and its first line, and every cause it shows.
+         The report's lists of runs behind its counts show the newest of these.
+         --from, --to, --station, --model   choose runs as report does
+         --cause NAME    only runs showing this cause (named as under Causes)
+         --detail TEXT   only runs with a finding at this place ("Tx 3 - Tx 4",
+                         "Rx[03] Tx[07]"), as the report names it
+         --csv           CSV with a heading line instead of text
 
 Exit code 0 when every file reads; 1 when a file cannot be read or is not a test log
 (the file, line and column go to standard error; show and summary still use the

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     if (command == "heatmap" || command == "picture") return testlog::RunHeatmap(rest);
     if (command == "collect") return testlog::RunCollect(rest);
     if (command == "report") return testlog::RunReport(rest);
+    if (command == "runs") return testlog::RunRuns(rest);
     std::vector<std::string> operands;
     if (command == "show" || command == "summary") {
         if (const auto code = Operands(command, rest, operands)) return *code;
