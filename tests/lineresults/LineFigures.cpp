@@ -73,19 +73,21 @@ LineFigures FiguresOfSummary(const std::string& summary) {
     return figures;
 }
 
-LineFigures FiguresOfReport(const std::string& page) {
+LineFigures FiguresOfReport(const std::string& linkedPage) {
     LineFigures figures;
+    // The counts as they read, without the links to their runs.
+    const std::string page = std::regex_replace(linkedPage, std::regex("</?a[^>]*>"), "");
     std::smatch match;
     if (std::regex_search(page, match,
-                          std::regex(R"(<p class="big">(\d+) runs, (\d+) PASS, (\d+) FAIL &middot; yield ([^<]*)</p>)")))
-        figures.overall = {Number(match[1]), Number(match[2]), Number(match[3]), match[4]};
+                          std::regex(R"(<p class="big">yield ([^<]*?) &middot; (\d+) runs, (\d+) PASS, (\d+) FAIL</p>)")))
+        figures.overall = {Number(match[2]), Number(match[3]), Number(match[4]), match[1]};
     const std::string stations = TableAfter(page, "<h3>By station</h3>");
     const std::regex stationRow(R"(<tr><td>([^<]*)</td><td>(\d+)</td><td>(\d+)</td><td>(\d+)</td><td>([^<]*)</td></tr>)");
     for (std::sregex_iterator it(stations.begin(), stations.end(), stationRow), end; it != end; ++it)
         figures.stations[Unescaped((*it)[1])] = {Number((*it)[2]), Number((*it)[3]), Number((*it)[4]), (*it)[5]};
     const std::string causes = TableAfter(page, "<h2>Failure causes</h2>");
     const std::regex causeRow(
-        R"(<tr><td>([^<]*)</td><td>(\d+)</td><td>[^<]*</td><td>[^<]*</td><td>(\d+)</td><td style="text-align:left">([^<]*)</td>)");
+        R"(<tr><td>([^<]*)</td><td>(\d+)</td><td>[^<]*</td><td>[^<]*</td><td>(\d+)</td><td class="text">([^<]*)</td>)");
     for (std::sregex_iterator it(causes.begin(), causes.end(), causeRow), end; it != end; ++it)
         figures.causes[Unescaped((*it)[1])] = {Number((*it)[2]), Number((*it)[3]), Unescaped((*it)[4])};
     return figures;

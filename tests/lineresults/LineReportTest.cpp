@@ -1,5 +1,6 @@
 // A synthetic line collected and reported: the report shows the faults at the counts they
 // were generated with, and its cell sums agree with the matrices in the files.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -119,6 +120,93 @@ TEST_P(LineTest, ReportShowsTheFaultsAtTheirGeneratedCounts) {
     const ReportData day = Read(db, {data.byDay[1].key, data.byDay[1].key, {}, {}});
     EXPECT_EQ(day.runs, data.byDay[1].runs);
     EXPECT_EQ(Read(db, {"", "", {}, {"another model"}}).runs, 0);
+}
+
+// The lines of a runs listing in CSV, without its heading.
+std::vector<std::string> CsvRows(const ToolRun& run) {
+    std::vector<std::string> rows;
+    std::size_t start = run.out.find('\n') + 1;
+    for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+        rows.push_back(run.out.substr(start, end - start));
+    return rows;
+}
+
+TEST_P(LineTest, DriftingStationIsOutOfControlOnItsLateDaysAndItsRunsAreListed) {
+    linegen::LineShape shape;
+    shape.stations = 5;
+    shape.runs = 250;
+    shape.days = 5;
+    shape.seed = 11;
+    shape.driftStation = 3;
+    shape.driftRate = 0.8;
+    WriteSyntheticLine(shape, 0.004);
+    const std::string line = Line();
+    std::vector<std::string> folders;
+    for (int s = 1; s <= 5; ++s) folders.push_back(line + "/station-0" + std::to_string(s));
+    const ToolRun collected = Collect(folders);
+    ASSERT_EQ(collected.exitCode, 0) << collected.err;
+    const ReportData data = Read(db);
+
+    ASSERT_FALSE(data.hourly);
+    ASSERT_EQ(data.pCharts.size(), 6u);  // the line, then station-01 ... station-05
+    for (const PChart& chart : data.pCharts) {
+        if (chart.name.empty()) continue;
+        ASSERT_EQ(chart.points.size(), 5u) << chart.name;
+        if (chart.name != "station-03") {
+            EXPECT_TRUE(chart.InControl()) << chart.name;
+            continue;
+        }
+        // Against its own centre line the last day is above its limit, no early day is; the
+        // first days may lie below it, which a p-chart of a rising rate shows as well.
+        EXPECT_EQ(chart.points[4].signal, Signal::Outside);
+        EXPECT_GT(chart.points[4].fraction, chart.points[4].upper);
+        for (std::size_t day = 0; day < 3; ++day) EXPECT_LE(chart.points[day].fraction, chart.points[day].upper) << day;
+        // The drifting station's own last day, behind its link, is exactly its failed runs.
+        const ChartPoint& last = chart.points[4];
+        const auto list = data.runLists.lists.find(PeriodKey("station-03", last.count.period));
+        ASSERT_NE(list, data.runLists.lists.end());
+        EXPECT_EQ(list->second.total, last.count.failed);
+        for (std::size_t index : list->second.shown) {
+            EXPECT_EQ(data.runLists.runs[index].station, "station-03");
+            EXPECT_EQ(data.runLists.runs[index].day, last.count.period);
+        }
+    }
+
+    // The whole list on the command line: every failed run once, newest first, and the
+    // runs of one station and cause as many as the page's table counts.
+    const ToolRun all = RunTestLog({"runs", "--db", db, "--csv"}, folder);
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    const std::vector<std::string> rows = CsvRows(all);
+    EXPECT_EQ(static_cast<int64_t>(rows.size()), data.runs - data.passed);
+    EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend()));
+    const ToolRun pairs =
+        RunTestLog({"runs", "--db", db, "--csv", "--station", "station-03", "--cause", "Test1 pair"}, folder);
+    ASSERT_EQ(pairs.exitCode, 0) << pairs.err;
+    EXPECT_EQ(static_cast<int64_t>(CsvRows(pairs).size()),
+              data.runLists.lists.at(StationCauseKey("station-03", Cause::Test1Pair)).total);
+    for (const std::string& row : CsvRows(pairs)) EXPECT_NE(row.find(",station-03," + line + "/station-03/"), std::string::npos) << row;
+    EXPECT_EQ(RunTestLog({"runs", "--db", db, "--cause", "no such cause"}, folder).exitCode, 2);
+}
+
+TEST_P(LineTest, RunsNameEachRecordByItsNumberInItsFile) {
+    // Two failed runs in one file, a third appended after the first collect.
+    const std::string station = Station("station-a");
+    const std::string file = station + "/" + LogName(1);
+    WriteFile(file, Record(linegen::RunFault::ShortedPair) + Record() + Record(linegen::RunFault::Cell));
+    ASSERT_EQ(Collect({station}).exitCode, 0);
+    WriteFile(file, Record(linegen::RunFault::OpenRow), true);
+    ASSERT_EQ(Collect({station}).exitCode, 0);
+
+    const ToolRun listed = RunTestLog({"runs", "--db", db, "--csv"}, folder);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    std::vector<std::string> records;
+    for (const std::string& row : CsvRows(listed)) {
+        const std::size_t at = row.find(file + ",");
+        ASSERT_NE(at, std::string::npos) << row;
+        records.push_back(row.substr(at + file.size() + 1, row.find(',', at + file.size() + 1) - at - file.size() - 1));
+    }
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (std::vector<std::string>{"1", "3", "4"}));
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST(ReportHtml, NamesAreEscapedAndNothingIsFetched) {
                                 "&lt;b onmouseover=&#39;x&#39;&gt; (2)"})
         EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
     EXPECT_NE(page.find("Content-Security-Policy"), std::string::npos);
-    EXPECT_NE(page.find("3 runs, 1 PASS, 2 FAIL &middot; yield 33.3 %"), std::string::npos);
+    EXPECT_NE(page.find("yield 33.3 % &middot; 3 runs, 1 PASS, 2 FAIL"), std::string::npos);
     // The cell that failed in two of three runs is the failure map's darkest.
-    EXPECT_NE(page.find("Rx[01] Tx[01]: 66.67 % failed, mean 128.0, spread 1.50 (3 runs)"), std::string::npos);
+    EXPECT_NE(page.find("Rx[01] Tx[01]: 66.67 % out of range, mean 128.0, standard deviation 1.50 (3 runs)"), std::string::npos);
 }
 
 TEST(ReportHtml, EmptyDatabaseGivesAPageThatSaysSo) {

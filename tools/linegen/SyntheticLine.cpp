@@ -189,6 +189,10 @@ bool WriteLine(const std::string& folder, const LineShape& shape, LineCounts& co
                 }
                 draw -= shape.rates[static_cast<std::size_t>(f)];
             }
+            const double drift = s + 1 == shape.driftStation && shape.runs > 1
+                                     ? shape.driftRate * r / (shape.runs - 1)
+                                     : 0;
+            if (fault == RunFault::None && drift > 0 && uniform(random) < drift) fault = RunFault::ShortedPair;
             std::string record = RunRecord(fault, random);
             const bool cut = uniform(random) < shape.cutShortRate;
             // Power lost while the record was written: some of its bytes reached the file.

@@ -43,6 +43,10 @@ struct LineShape {
     uint64_t seed = 1;
     double cutShortRate = 0;  // share of runs whose record ends cut short in its file
     std::array<double, kRunFaultCount> rates{};  // by RunFault; None takes the rest
+    // A station that drifts: station number driftStation (from 1; 0 for none) also gets
+    // a shorted pair at a rate rising evenly from 0 at its first run to driftRate at its last.
+    int driftStation = 0;
+    double driftRate = 0;
 };
 
 struct LineCounts {

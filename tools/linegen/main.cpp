@@ -24,6 +24,8 @@ Prints the complete records written per fault.
                         a fault not named is left out); without --rate every fault
                         is drawn at its default rate
   --cut-short RATE      share of records cut short in their file (a power loss)
+  --drift N=RATE        station N drifts: its runs also get a shorted pair at a rate
+                        rising evenly from 0 at its first run to RATE at its last
   -h, --help            show this help and exit
       --version         show the version and exit
 
@@ -96,9 +98,20 @@ std::vector<platform::BoundOption> LineOptions(linegen::LineShape& shape, bool& 
                  rated = true;
                  return std::string();
              }},
-            {{"cut-short", 0, true}, [&shape](const std::string& text) {
+            {{"cut-short", 0, true},
+             [&shape](const std::string& text) {
                  return Number(text.c_str(), 0, 1, shape.cutShortRate) ? std::string()
                                                                        : std::string("--cut-short needs a rate from 0 to 1");
+             }},
+            {{"drift", 0, true}, [&shape](const std::string& text) {
+                 const std::size_t equals = text.find('=');
+                 double station = 0;
+                 if (equals == std::string::npos || !Number(text.substr(0, equals).c_str(), 1, 1e7, station) ||
+                     !Number(text.c_str() + equals + 1, 0, 1, shape.driftRate))
+                     return "--drift needs N=RATE with a station number of at least 1 and a rate from 0 to 1, found \"" +
+                            text + "\"";
+                 shape.driftStation = static_cast<int>(station);
+                 return std::string();
              }}};
 }
 

@@ -83,17 +83,22 @@ bool CCollector::ReadProgress(const std::string& path, const std::string& folder
                               std::string& error) {
     if (!prepared) {
         if (!db.Prepare(progressQuery, sql::kFolderProgress, error) ||
-            !db.Prepare(saveProgress, sql::kSaveFileProgress, error) || !db.Prepare(insertRun, sql::kInsertRun, error) ||
-            !db.Prepare(insertText, sql::kInsertRunText, error) || !db.Prepare(insertCause, sql::kInsertRunCause, error))
+            !db.Prepare(saveProgress, sql::kSaveFileProgress, error) ||
+            !db.Prepare(saveRecords, sql::kSaveFileRecords, error) || !db.Prepare(insertRun, sql::kInsertRun, error) ||
+            !db.Prepare(insertText, sql::kInsertRunText, error) ||
+            !db.Prepare(insertRecord, sql::kInsertRunRecord, error) || !db.Prepare(insertCause, sql::kInsertRunCause, error))
             return false;
         prepared = true;
     }
     if (folder != progressFolder) {
         folderProgress.clear();
         if (!db.Run(progressQuery, {Q(folder)}, error)) return false;
-        while (progressQuery.next())
-            folderProgress[progressQuery.value(0).toString().toStdString()] = {progressQuery.value(1).toLongLong(),
-                                                                              progressQuery.value(2).toLongLong()};
+        while (progressQuery.next()) {
+            const QVariant records = progressQuery.value(3);
+            folderProgress[progressQuery.value(0).toString().toStdString()] = {
+                progressQuery.value(1).toLongLong(), progressQuery.value(2).toLongLong(),
+                records.isNull() ? std::nullopt : std::optional<int64_t>(records.toLongLong())};
+        }
         progressQuery.finish();
         progressFolder = folder;
     }
@@ -144,7 +149,9 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
     for (std::size_t i = 0; i < taken; ++i) {
         const testlog::LogRecord& record = log.records[i];
         const std::string_view recordText = std::string_view(text).substr(start, record.endOffset - start);
-        if (!AddRecord(path, station, runTime, record, recordText, progress.lines + record.firstLine, error))
+        const std::optional<int64_t> number =
+            progress.records ? std::optional<int64_t>(*progress.records + static_cast<int64_t>(i) + 1) : std::nullopt;
+        if (!AddRecord(path, station, runTime, record, recordText, progress.lines + record.firstLine, number, error))
             return Fail(error);
         lines += std::count(recordText.begin(), recordText.end(), '\n');
         start = record.endOffset;
@@ -161,8 +168,11 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
         ++batch.brokenFiles;
     }
     if (start > 0 || restart) {
-        const Progress read{progress.bytes + static_cast<int64_t>(start), progress.lines + lines};
-        if (!db.Run(saveProgress, {Q(path), Q(folder), Q(station), qlonglong(read.bytes), qlonglong(read.lines)}, error))
+        const Progress read{progress.bytes + static_cast<int64_t>(start), progress.lines + lines,
+                            progress.records ? std::optional<int64_t>(*progress.records + static_cast<int64_t>(taken))
+                                             : std::nullopt};
+        if (!db.Run(saveProgress, {Q(path), Q(folder), Q(station), qlonglong(read.bytes), qlonglong(read.lines)}, error) ||
+            (read.records && !db.Run(saveRecords, {Q(path), qlonglong(*read.records)}, error)))
             return Fail(error);
         folderProgress[path] = read;
         ++batch.filesRead;
@@ -173,7 +183,8 @@ bool CCollector::CollectFile(const std::string& given, const std::string& statio
 }
 
 bool CCollector::AddRecord(const std::string& path, const std::string& station, const std::string& runTime,
-                           const testlog::LogRecord& record, std::string_view text, int64_t line, std::string& error) {
+                           const testlog::LogRecord& record, std::string_view text, int64_t line,
+                           std::optional<int64_t> number, std::string& error) {
     const std::string hash = ContentHash(fs::path(path).filename().string(), text);
     if (hash.empty()) {
         error = "cannot compute a record's SHA-256";
@@ -200,7 +211,9 @@ bool CCollector::AddRecord(const std::string& path, const std::string& station, 
     }
     const qlonglong id = insertRun.value(0).toLongLong();
     insertRun.finish();
-    if (!db.Run(insertText, {id, QByteArray(text.data(), static_cast<qsizetype>(text.size()))}, error)) return false;
+    if (!db.Run(insertText, {id, QByteArray(text.data(), static_cast<qsizetype>(text.size()))}, error) ||
+        (number && !db.Run(insertRecord, {id, qlonglong(*number)}, error)))
+        return false;
     for (const testlog::Finding& finding : facts.judgement.findings)
         if (!db.Run(insertCause, {id, QString(CauseName(finding.cause)), Latin1(finding.detail)}, error)) return false;
     if (record.test2.matrix)

@@ -5,6 +5,7 @@
 // any point leaves the database as the last good batch left it.
 #include <QSqlQuery>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -43,6 +44,8 @@ private:
     struct Progress {
         int64_t bytes = 0;
         int64_t lines = 0;
+        // Records read; unknown for a file read partly by a version that did not count them.
+        std::optional<int64_t> records = 0;
     };
     // How far the file at `path` was read, from the progress of its folder's files, which
     // is read in one query when the folder changes: a call with nothing new then costs a
@@ -50,13 +53,14 @@ private:
     bool ReadProgress(const std::string& path, const std::string& folder, Progress& progress, std::string& error);
     bool StartBatch(std::string& error);
     bool AddRecord(const std::string& path, const std::string& station, const std::string& runTime,
-                   const testlog::LogRecord& record, std::string_view text, int64_t line, std::string& error);
+                   const testlog::LogRecord& record, std::string_view text, int64_t line,
+                   std::optional<int64_t> number, std::string& error);
     bool WriteBatch(std::string& error);
     bool Fail(std::string& error);
 
     CResultsDatabase& db;
     bool prepared = false;
-    QSqlQuery progressQuery, saveProgress, insertRun, insertText, insertCause;
+    QSqlQuery progressQuery, saveProgress, saveRecords, insertRun, insertText, insertRecord, insertCause;
     std::string progressFolder;
     std::unordered_map<std::string, Progress> folderProgress;
     bool inBatch = false;

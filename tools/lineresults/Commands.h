@@ -11,6 +11,7 @@ namespace lineresults {
 
 int RunCollect(const std::vector<std::string>& args, std::string_view help);
 int RunReport(const std::vector<std::string>& args, std::string_view help);
+int RunRuns(const std::vector<std::string>& args, std::string_view help);
 
 // What a command says of an empty value: "collect: --db needs a value that is not empty".
 std::string EmptyValue(std::string_view command, std::string_view option);

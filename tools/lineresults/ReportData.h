@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/lineresults/ControlCharts.h"
 #include "tools/lineresults/RunFacts.h"
+#include "tools/lineresults/RunListData.h"
 
 namespace lineresults {
 
@@ -56,6 +58,11 @@ struct ReportData {
     std::vector<CauseRow> causes;  // most main-cause runs first
     std::vector<HeatLayout> layouts;
     std::vector<StrayPoint> icStray;
+    // The fraction failing per hour when the runs cover at most kHourlyDays days, else per day.
+    bool hourly = false;
+    std::vector<PChart> pCharts;  // the whole line's first, then each station's
+    RunLists runLists;            // the failed runs behind the counts
 };
+inline constexpr std::size_t kHourlyDays = 2;
 
 }  // namespace lineresults

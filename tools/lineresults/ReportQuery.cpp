@@ -5,30 +5,12 @@
 #include <functional>
 #include <map>
 
+#include "tools/lineresults/FilterCondition.h"
+#include "tools/lineresults/RunList.h"
 #include "tools/testlog/Wording.h"
 
 namespace lineresults {
 namespace {
-
-// The filter's condition on a table aliased `alias`, and its values in order.
-struct Condition {
-    std::string where;
-    std::vector<QVariant> values;
-};
-
-Condition Where(const RunFilter& filter, const char* alias) {
-    Condition condition;
-    auto add = [&](const std::string& test, const std::vector<std::string>& values) {
-        if (values.empty() || values[0].empty()) return;
-        condition.where += (condition.where.empty() ? " WHERE " : " AND ") + std::string(alias) + "." + test;
-        for (const std::string& value : values) condition.values.push_back(QString::fromStdString(value));
-    };
-    add("day >= ?", {filter.from});
-    add("day <= ?", {filter.to});
-    add("station IN (" + sql::Placeholders(filter.stations.size()) + ")", filter.stations);
-    add("model IN (" + sql::Placeholders(filter.models.size()) + ")", filter.models);
-    return condition;
-}
 
 class CReader {
 public:
@@ -120,6 +102,24 @@ bool ReadCells(CReader& reader, ReportData& data) {
     });
 }
 
+// The line's p-chart and each station's, from the runs per station and period.
+bool ReadPCharts(CReader& reader, ReportData& data) {
+    data.hourly = data.byDay.size() <= kHourlyDays;
+    std::map<std::string, std::vector<PeriodCount>> stations;
+    std::vector<PeriodCount> line;
+    const bool read = reader.Each(sql::YieldByStationPeriod(data.hourly, reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+        const PeriodCount count{Text(q, 1), Number(q, 2), Number(q, 2) - Number(q, 3)};
+        stations[Text(q, 0)].push_back(count);
+        if (line.empty() || line.back().period != count.period) line.push_back({count.period, 0, 0});
+        line.back().runs += count.runs;
+        line.back().failed += count.failed;
+    });
+    if (!read) return false;
+    data.pCharts.push_back(MakePChart("", line));
+    for (const auto& [station, counts] : stations) data.pCharts.push_back(MakePChart(station, counts));
+    return true;
+}
+
 }  // namespace
 
 bool ReadNames(CResultsDatabase& db, const char* column, std::vector<std::string>& names, std::string& error) {
@@ -146,7 +146,8 @@ bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& d
            reader.Each(sql::IcStrayByHour(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
                data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
                                        q.value(4).toDouble()});
-           });
+           }) &&
+           ReadPCharts(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
 }
 
 }  // namespace lineresults

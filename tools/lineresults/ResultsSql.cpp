@@ -31,19 +31,33 @@ std::vector<std::string> Schema(Dialect dialect) {
             integer + " NOT NULL, column_index " + integer + " NOT NULL, runs " + integer + " NOT NULL, failures " +
             integer + " NOT NULL, value_sum " + integer + " NOT NULL, value_squares " + integer +
             " NOT NULL, PRIMARY KEY (group_id, row_index, column_index))",
+        // Added later, so databases collected before stay readable: the number of each run's
+        // record in its file, and how many records of each file were read. Runs collected
+        // before have no number; a file read partly before has none for its later records.
+        "CREATE TABLE IF NOT EXISTS run_records (run_id " + integer + " PRIMARY KEY REFERENCES runs (id), record_number " +
+            integer + " NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS file_records (path TEXT PRIMARY KEY REFERENCES log_files (path), read_records " +
+            integer + " NOT NULL)",
     };
 }
 
-const char* const kFolderProgress = "SELECT path, read_bytes, read_lines FROM log_files WHERE folder = ?";
+const char* const kFolderProgress =
+    "SELECT l.path, l.read_bytes, l.read_lines, f.read_records FROM log_files l LEFT JOIN file_records f ON f.path = "
+    "l.path WHERE l.folder = ?";
 const char* const kSaveFileProgress =
     "INSERT INTO log_files (path, folder, station, read_bytes, read_lines) VALUES (?, ?, ?, ?, ?) ON CONFLICT (path) "
     "DO UPDATE SET station = excluded.station, read_bytes = excluded.read_bytes, read_lines = excluded.read_lines";
+
+const char* const kSaveFileRecords =
+    "INSERT INTO file_records (path, read_records) VALUES (?, ?) ON CONFLICT (path) DO UPDATE SET read_records = "
+    "excluded.read_records";
 
 const char* const kInsertRun =
     "INSERT INTO runs (content_hash, station, run_time, day, model, version, layout, passed, main_cause, "
     "ic_stray_mean, ic_stray_min, ic_stray_max, source_path, source_line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
     "?, ?) ON CONFLICT (content_hash) DO NOTHING RETURNING id";
 const char* const kInsertRunText = "INSERT INTO run_texts (run_id, record) VALUES (?, ?)";
+const char* const kInsertRunRecord = "INSERT INTO run_records (run_id, record_number) VALUES (?, ?)";
 const char* const kInsertRunCause = "INSERT INTO run_causes (run_id, cause, detail) VALUES (?, ?, ?)";
 
 const char* const kInsertCellGroup =
@@ -93,6 +107,12 @@ std::string IcStrayByHour(const std::string& where) {
            "MIN(r.ic_stray_mean), MAX(r.ic_stray_mean) FROM runs r" +
            where + (where.empty() ? " WHERE" : " AND") +
            " r.ic_stray_mean IS NOT NULL GROUP BY SUBSTR(r.run_time, 1, 13) ORDER BY hour";
+}
+
+std::string YieldByStationPeriod(bool hourly, const std::string& where) {
+    const std::string period = hourly ? "SUBSTR(r.run_time, 1, 13)" : "r.day";
+    return "SELECT r.station, " + period + " AS period, COUNT(*), SUM(r.passed) FROM runs r" + where +
+           " GROUP BY r.station, " + period + " ORDER BY period, r.station";
 }
 
 std::string Totals(const std::string& where) { return "SELECT COUNT(*), SUM(r.passed) FROM runs r" + where; }

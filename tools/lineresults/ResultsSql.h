@@ -14,13 +14,15 @@ namespace sql {
 std::vector<std::string> Schema(Dialect dialect);
 
 // log_files: how far each file has been read.
-extern const char* const kFolderProgress;    // folder -> path, read_bytes, read_lines of its files
+extern const char* const kFolderProgress;    // folder -> path, read_bytes, read_lines, read_records of its files
 extern const char* const kSaveFileProgress;  // path, folder, station, read_bytes, read_lines
+extern const char* const kSaveFileRecords;   // path, read_records
 
 // runs: one row per distinct record, returning its id when it is new and nothing when the
 // same record is already there.
 extern const char* const kInsertRun;
 extern const char* const kInsertRunText;   // run_id, record
+extern const char* const kInsertRunRecord;  // run_id, record_number
 extern const char* const kInsertRunCause;  // run_id, cause, detail
 
 // cell_groups and cell_stats: the running sums of each cell per day, station, model and layout.
@@ -39,6 +41,8 @@ std::string CauseRuns(const std::string& where);                    // cause, ru
 std::string CauseDetails(Dialect dialect, const std::string& where);
 std::string CellStats(const std::string& where);  // layout, row, column, runs, failures, sum, squares
 std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, lowest and highest run mean
+// station, period (day, or "YYYY-MM-DD hh" when `hourly`), runs, passed; by period.
+std::string YieldByStationPeriod(bool hourly, const std::string& where);
 std::string Totals(const std::string& where);          // runs, passed
 std::string Names(const char* column);                 // every station or model of the runs
 std::string Placeholders(std::size_t count);           // "?, ?, ?"

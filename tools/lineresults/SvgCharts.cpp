@@ -187,7 +187,7 @@ std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {
             body += "<rect x=\"" + std::to_string(kLeft + k * kCellSize) + "\" y=\"" + std::to_string(kTop + r * kCellSize) +
                     "\" width=\"" + std::to_string(kCellSize) + "\" height=\"" + std::to_string(kCellSize) + "\" fill=\"" +
                     fill + "\"><title>" + rowAxis + Format("[%02.0f] ", r + 1) + columnAxis +
-                    Format("[%02.0f]: %.2f %% failed, mean %.1f, spread %.2f", k + 1,
+                    Format("[%02.0f]: %.2f %% out of range, mean %.1f, standard deviation %.2f", k + 1,
                            100.0 * static_cast<double>(cell.failures) / static_cast<double>(cell.runs), cell.mean,
                            cell.deviation) +
                     Format(" (%.0f runs)</title></rect>", static_cast<double>(cell.runs));
@@ -207,8 +207,13 @@ std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {
     }
     const char* unit = quantity == HeatQuantity::FailureRate ? "%.2f %%" : "%.1f";
     const double factor = quantity == HeatQuantity::FailureRate ? 100 : 1;
-    body += Label(kLeft, scaleTop + 22, Format(unit, low * factor));
-    body += Label(kLeft + 200, scaleTop + 22, Format(unit, high * factor), "end");
+    // A map of one value (no cell out of range, say) says so rather than showing an empty scale.
+    if (high > low) {
+        body += Label(kLeft, scaleTop + 22, Format(unit, low * factor));
+        body += Label(kLeft + 200, scaleTop + 22, Format(unit, high * factor), "end");
+    } else {
+        body += Label(kLeft, scaleTop + 22, "every cell " + Format(unit, low * factor));
+    }
     return Svg(std::max(kLeft + columns * kCellSize + 8, kLeft + 210), scaleTop + 30, body);
 }
 
@@ -236,6 +241,58 @@ std::string StrayChart(const std::vector<StrayPoint>& points) {
     body += Label(kLeft, kTop + kHeight + 14, points.front().hour + ":00");
     if (points.size() > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, points.back().hour + ":00", "end");
     return Svg(kLeft + kWidth + 20, kTop + kHeight + 22, body);
+}
+
+}  // namespace lineresults
+
+namespace lineresults {
+
+std::string PChartSvg(const PChart& chart, const char* periodName, const std::vector<std::string>& anchors) {
+    constexpr int kLeft = 56, kTop = 10, kWidth = 560, kHeight = 120;
+    if (chart.points.empty()) return Svg(kLeft + kWidth, 30, Label(kLeft, 18, "no runs"));
+    double high = 0;
+    for (const ChartPoint& p : chart.points) high = std::max({high, p.upper, p.fraction});
+    high = high > 0 ? high * 1.1 : 0.01;  // a line without failures still gets a scale
+    const std::size_t n = chart.points.size();
+    const double step = n > 1 ? static_cast<double>(kWidth) / static_cast<double>(n - 1) : 0;
+    auto x = [&](std::size_t i) { return kLeft + (n > 1 ? step * static_cast<double>(i) : kWidth / 2.0); };
+    auto y = [&](double v) { return kTop + kHeight * (1 - v / high); };
+    std::string upper, lower, line, dots;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ChartPoint& p = chart.points[i];
+        upper += Format("%.1f,%.1f ", x(i), y(p.upper));
+        lower += Format("%.1f,%.1f ", x(i), y(p.lower));
+        line += Format("%.1f,%.1f ", x(i), y(p.fraction));
+        const bool marked = p.signal != Signal::None;
+        std::string dot = Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.0f\" fill=\"", x(i), y(p.fraction), marked ? 4 : 2) +
+                          (marked ? "#b2182b" : "#08519c") + "\"><title>" + Escaped(p.count.period) +
+                          Format(": %.0f of %.0f runs failed, %.2f %%", static_cast<double>(p.count.failed),
+                                 static_cast<double>(p.count.runs), 100 * p.fraction) +
+                          Format(" (limits %.2f %% to %.2f %%)", 100 * p.lower, 100 * p.upper) +
+                          (marked ? ", " + SignalText(p, chart.centre) : "") + "</title></circle>";
+        if (i < anchors.size() && !anchors[i].empty()) dot = "<a href=\"#" + anchors[i] + "\">" + dot + "</a>";
+        dots += dot;
+    }
+    std::string body;
+    body += "<polyline points=\"" + upper + "\" fill=\"none\" stroke=\"#d6604d\" stroke-dasharray=\"4 3\"/>";
+    body += "<polyline points=\"" + lower + "\" fill=\"none\" stroke=\"#d6604d\" stroke-dasharray=\"4 3\"/>";
+    body += Format("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#777\"/>", kLeft, y(chart.centre),
+                   kLeft + kWidth, y(chart.centre));
+    body += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#08519c\" stroke-width=\"1\"/>" + dots;
+    body += Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop + kHeight,
+                   kLeft + kWidth, kTop + kHeight);
+    body += Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop, kLeft,
+                   kTop + kHeight);
+    body += Label(kLeft - 4, kTop + 8, Format("%.1f %%", 100 * high), "end");
+    body += Label(kLeft - 4, kTop + kHeight, "0 %", "end");
+    body += Label(kLeft + kWidth + 4, y(chart.centre) + 4, Format("centre %.2f %%", 100 * chart.centre));
+    body += Label(kLeft, kTop + kHeight + 14, chart.points.front().count.period);
+    if (n > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, chart.points.back().count.period, "end");
+    body += Label(kLeft + kWidth / 2.0, kTop + kHeight + 28,
+                  std::string("runs failing per ") + periodName + " (%); dashed: 3-sigma limits of each " +
+                      periodName + "'s own runs",
+                  "middle");
+    return Svg(kLeft + kWidth + 110, kTop + kHeight + 34, body);
 }
 
 }  // namespace lineresults

@@ -24,4 +24,8 @@ std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity);
 // The mean IC stray of each hour's runs, in a band from the lowest to the highest run mean.
 std::string StrayChart(const std::vector<StrayPoint>& points);
 
+// A p-chart: each period's fraction failing, its limits dashed, the centre line, the
+// marked points red; point i links to `anchors[i]` when that is not empty.
+std::string PChartSvg(const PChart& chart, const char* periodName, const std::vector<std::string>& anchors);
+
 }  // namespace lineresults

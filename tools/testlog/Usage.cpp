@@ -12,7 +12,7 @@ namespace {
 // Column where a command's paragraph of the help starts, after its name.
 constexpr std::size_t kHelpIndent = 9;
 
-const std::array<Command, 5> kCommands = {{
+const std::array<Command, 6> kCommands = {{
     {"show", nullptr, "FILE",
      R"(Lists every record of FILE: model, version, the run's PASS or FAIL, Test1 with
          its failing pairs, Test2 with its out-of-range cells (*), the cells deviating
@@ -107,6 +107,20 @@ Causes   A failed run is judged once, the same way by every command: its causes,
          -o, --output REPORT.html   page to write (required)
 )",
      lineresults::RunReport},
+    {"runs", nullptr, R"([--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
+                           [--model NAME]... [--cause NAME] [--detail TEXT] [--csv])",
+     R"(Lists the failed runs of the results database the report counts, newest
+         first, one a line: the time of the run, its station, its log file, the
+         record's number in the file (as show counts them; "?" for a run collected by
+         a version that did not keep it) and its first line, and every cause it shows.
+         The report's lists of runs behind its counts show the newest of these.
+         --from, --to, --station, --model   choose runs as report does
+         --cause NAME    only runs showing this cause (named as under Causes)
+         --detail TEXT   only runs with a finding at this place ("Tx 3 - Tx 4",
+                         "Rx[03] Tx[07]"), as the report names it
+         --csv           CSV with a heading line instead of text
+)",
+     lineresults::RunRuns},
 }};
 
 constexpr const char* kAbout = R"(Reads the CSV test logs TervexHWCalibration appends a record to at the end of every
