@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/system/CommandLine.h"
@@ -78,6 +79,10 @@ int RunReport(const std::vector<std::string>& args, std::string_view help) {
     ReportData data;
     std::string unknown;
     data.source = ShownTarget(target);
+    const std::time_t now = std::time(nullptr);
+    char made[32];
+    std::strftime(made, sizeof made, "%Y-%m-%d %H:%M", std::localtime(&now));
+    data.made = made;
     if (!db.Open(target, CResultsDatabase::Use::Read, error) ||
         !UnknownNames("report", db, filter, data.source, unknown, error)) {
         std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());

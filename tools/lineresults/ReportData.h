@@ -53,6 +53,7 @@ struct StrayPoint {
 struct ReportData {
     RunFilter filter;
     std::string source;  // the database it was read from
+    std::string made;    // when the page was made, "YYYY-MM-DD hh:mm"; the command sets it
     int64_t runs = 0, passed = 0;
     std::vector<YieldRow> byDay, byStation, byModel;
     std::vector<CauseRow> causes;  // most main-cause runs first

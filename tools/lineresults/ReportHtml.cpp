@@ -1,7 +1,6 @@
 #include "tools/lineresults/ReportHtml.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 
 #include "tools/lineresults/RunListHtml.h"
@@ -49,9 +48,6 @@ std::string PointLink(CRunLinks& links, const ReportData& data, const PChart& ch
 }
 
 std::string Headline(const ReportData& data, CRunLinks& links, const std::string& filterText) {
-    const std::time_t now = std::time(nullptr);
-    char made[32];
-    std::strftime(made, sizeof made, "%Y-%m-%d %H:%M", std::localtime(&now));
     std::string period = data.byDay.empty() ? "no runs"
                                             : data.byDay.front().key + " to " + data.byDay.back().key + " (" +
                                                   Number(static_cast<int64_t>(data.byDay.size())) + " days with runs)";
@@ -59,7 +55,7 @@ std::string Headline(const ReportData& data, CRunLinks& links, const std::string
     return "<p class=\"big\">yield " + Percent(data.passed, data.runs) + " &middot; " + Number(data.runs) + " runs, " +
            Number(data.passed) + " PASS, " +
            links.Link(kAllFailedKey, Number(failed) + " FAIL", "Every failed run", "") + "</p><p>" + period +
-           " &middot; " + filterText + " &middot; " + Escaped(data.source) + " &middot; made " + made + "</p>";
+           " &middot; " + filterText + " &middot; " + Escaped(data.source) + " &middot; made " + data.made + "</p>";
 }
 
 std::string ActionSection(const ReportData& data, CRunLinks& links) {
