@@ -85,11 +85,11 @@ std::optional<int> ReadCommandLine(const BoundCommandLine& line, const std::vect
     for (const BoundOption& bound : line.options) known.options.push_back(bound.option);
     ParsedArguments parsed;
     if (const auto code = ParseCommandLine(known, args, parsed)) return code;
-    for (const auto& [name, value] : parsed.options) {
+    for (const auto& option : parsed.options) {
         // The parser yields only the options it was given, so each has its taker.
         const auto bound = std::find_if(line.options.begin(), line.options.end(),
-                                        [&](const BoundOption& b) { return name == b.option.longName; });
-        if (const std::string problem = bound->take(value); !problem.empty())
+                                        [&](const BoundOption& b) { return option.first == b.option.longName; });
+        if (const std::string problem = bound->take(option.second); !problem.empty())
             return line.refuse ? line.refuse(problem) : UsageError(line.program, problem);
     }
     operands = std::move(parsed.operands);
