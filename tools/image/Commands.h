@@ -1,5 +1,6 @@
 #pragma once
 // The sub-commands of tervex-image; each returns the process exit code.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ extern const char* const kUsage;
 // Why `path` cannot be read as an input file (missing, a folder, ...); "" when it can
 // be tried.
 std::string FileProblem(const std::string& path);
+
+// The one FILE operand of `command` ("tervex-image inspect") in `args`: nothing when it is
+// there, else the exit code (--help, --version or a usage error).
+std::optional<int> ReadFileOperand(const char* command, const std::vector<std::string>& args, std::string& path);
 
 // `args` are the words after the command's name.
 int RunInspect(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "platform/system/CommandLine.h"
 #include "tools/image/Commands.h"
 
 namespace image {
@@ -15,6 +16,17 @@ std::string FileProblem(const std::string& path)
     if (error)
         return error.message();
     return {};
+}
+
+std::optional<int> ReadFileOperand(const char* command, const std::vector<std::string>& args, std::string& path)
+{
+    platform::ParsedArguments parsed;
+    if (const auto code = platform::ParseCommandLine({command, kUsage, {}}, args, parsed))
+        return code;
+    if (parsed.operands.size() != 1)
+        return platform::UsageError(command, "takes one FILE");
+    path = parsed.operands[0];
+    return std::nullopt;
 }
 
 }  // namespace image

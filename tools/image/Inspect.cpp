@@ -54,12 +54,9 @@ void PrintReported(const LoadedImage& image, const ControllerFamily& family, con
 
 int RunInspect(const std::vector<std::string>& args)
 {
-    platform::ParsedArguments parsed;
-    if (const auto code = platform::ParseCommandLine({"tervex-image inspect", kUsage, {}}, args, parsed))
+    std::string path;
+    if (const auto code = ReadFileOperand("tervex-image inspect", args, path))
         return *code;
-    if (parsed.operands.size() != 1)
-        return platform::UsageError("tervex-image inspect", "takes one FILE");
-    const std::string& path = parsed.operands[0];
     const ControllerFamily* family = FamilyByExtension(path);
     if (!family)
         return platform::UsageError("tervex-image inspect", "\"" + path + "\" is not a firmware image extension");

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/system/CommandLine.h"
 #include "tools/image/Commands.h"
 #include "update/settings/IniFile.h"
 #include "update/settings/UpdateSettings.h"
@@ -28,12 +27,9 @@ std::string SettingsProblem(const std::string& path, CIniFile& ini)
 
 int RunTarget(const std::vector<std::string>& args)
 {
-    platform::ParsedArguments parsed;
-    if (const auto code = platform::ParseCommandLine({"tervex-image target", kUsage, {}}, args, parsed))
+    std::string path;
+    if (const auto code = ReadFileOperand("tervex-image target", args, path))
         return *code;
-    if (parsed.operands.size() != 1)
-        return platform::UsageError("tervex-image target", "takes one FILE");
-    const std::string& path = parsed.operands[0];
     CIniFile ini(path);
     if (const std::string problem = SettingsProblem(path, ini); !problem.empty()) {
         std::fprintf(stderr, "tervex-image: %s: %s\n", path.c_str(), problem.c_str());
