@@ -2,12 +2,13 @@
 # The line results on a synthetic line (20 stations x 5,000 runs unless told otherwise),
 # measured side by side in one run, the files in the page cache: reading the logs with
 # tervex-testlog summary (one thread and all) against cat of the same files, and its peak
-# memory against a line a fifth the size; then plain reading against the first collect
-# into SQLite, a second collect with nothing new, the report over all records and the
-# collector's peak memory against the smaller line; the same for a PostgreSQL server the
-# script starts and stops. Ends with the faults as generated against the causes the
+# memory against a line a fifth the size; then the first collect into SQLite, with one
+# thread and all, against the faster summary, a second collect with nothing new, the
+# report over all records, the collector's peak memory against the smaller line and the
+# database's size against the logs'; the same for a PostgreSQL server the script starts
+# and stops. Ends with the faults as generated against the causes the
 # database reports. With BEFORE=FOLDER (a folder holding an earlier build's
-# tervex-testlog), its summary and first collect are measured in the same run.
+# tervex-testlog), its summary and first collects are measured in the same run.
 # usage: [BEFORE=FOLDER] bench/lineresults/line-bench.sh [BUILD_DIR [STATIONS RUNS]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -105,29 +106,51 @@ printf "  summary peak memory: %d KB for %d runs, %d KB for %d runs: %s x (targe
 echo
 printf "plain read (the faster summary): %8.2f s  %7.1f MB/s\n" "$read_s" "$(rate "$read_s")"
 
-report_figures() {  # NAME TARGET SMALL_TARGET
-  local name=$1 target=$2 small_target=$3
-  measure "$bin/tervex-testlog" collect --db "$target" "${folders[@]}"
-  local first=$seconds first_kb=$peak_kb
-  measure "$bin/tervex-testlog" collect --db "$target" "${folders[@]}"
-  local again=$seconds
-  measure "$bin/tervex-testlog" report --db "$target" -o "$work/$name-report.html"
-  local report=$seconds
-  measure "$bin/tervex-testlog" collect --db "$small_target" "${small[@]}"
-  local small_kb=$peak_kb
-  printf "%-10s first collect:    %8.2f s  %7.1f MB/s  %s x plain read (target >= 0.5)\n" "$name" "$first" \
-    "$(awk -v b="$bytes" -v s="$first" 'BEGIN { print b / s / 1e6 }')" "$(ratio "$read_s" "$first")"
-  printf "%-10s second collect:   %8.2f s  %s of the first (target <= 0.02)\n" "$name" "$again" "$(ratio "$again" "$first")"
-  printf "%-10s report:           %8.2f s  (target <= 1 s)\n" "$name" "$report"
-  printf "%-10s collector peak:   %8d KB for %d runs, %d KB for %d runs\n" "$name" "$first_kb" $((stations * runs)) \
-    "$small_kb" $((stations * small_runs))
+# A fresh, empty database for a collect: a SQLite file, or a database on the script's server.
+fresh() {  # KIND NAME: prints the --db target
+  if [ "$1" = SQLite ]; then
+    rm -f "$work/$2.sqlite" "$work/$2.sqlite-wal" "$work/$2.sqlite-shm"
+    echo "$work/$2.sqlite"
+  else
+    "$pgbin/dropdb" -h "$pg" -U tervex --if-exists "$2"
+    "$pgbin/createdb" -h "$pg" -U tervex "$2"
+    echo "postgresql://tervex@/$2?host=$pg"
+  fi
 }
 
-rm -f "$work"/*.sqlite*
-report_figures SQLite "$work/line.sqlite" "$work/small.sqlite"
+# The first collect with one thread and with all against the faster summary, a second
+# collect with nothing new, the report, the collector's peak memory against the smaller
+# line, and for SQLite the database's size against the logs'.
+collect_figures() {  # KIND TARGET_RATIO
+  local kind=$1 goal=$2 target first=0 first_kb=0 jobs
+  for jobs in 1 "$cores"; do
+    target=$(fresh "$kind" "line_j$jobs")
+    measure "$bin/tervex-testlog" collect --jobs "$jobs" --db "$target" "${folders[@]}"
+    printf "%-10s first collect, %d thread(s): %7.2f s  %7.1f MB/s  cpu %5.2f s  %s x the faster summary (target <= %s)\n" \
+      "$kind" "$jobs" "$seconds" "$(rate "$seconds")" "$cpu" "$(ratio "$seconds" "$read_s")" "$goal"
+    [ "$peak_kb" -gt "$first_kb" ] && first_kb=$peak_kb
+    first=$seconds
+  done
+  measure "$bin/tervex-testlog" collect --db "$target" "${folders[@]}"
+  printf "%-10s second collect:   %8.2f s  %s of the first (target <= 0.02)\n" "$kind" "$seconds" "$(ratio "$seconds" "$first")"
+  measure "$bin/tervex-testlog" report --db "$target" -o "$work/$kind-report.html"
+  printf "%-10s report:           %8.2f s  (target <= 1 s)\n" "$kind" "$seconds"
+  measure "$bin/tervex-testlog" collect --db "$(fresh "$kind" small)" "${small[@]}"
+  printf "%-10s collector peak:   %8d KB for %d runs, %d KB for %d runs: %s x (target <= 1.1)\n" "$kind" "$first_kb" \
+    $((stations * runs)) "$peak_kb" $((stations * small_runs)) "$(ratio "$first_kb" "$peak_kb")"
+  if [ "$kind" = SQLite ]; then
+    local size
+    size=$(stat -c %s "$work/line_j$cores.sqlite")
+    printf "%-10s database size:    %8d bytes, %s x the logs (target <= 0.3)\n" "$kind" "$size" "$(ratio "$size" "$bytes")"
+  fi
+}
+
+collect_figures SQLite 2
 if [ -n "${BEFORE:-}" ]; then
-  measure "$BEFORE/tervex-testlog" collect --db "$work/before.sqlite" "${folders[@]}"
-  printf "%-10s first collect before: %5.2f s  %7.1f MB/s\n" SQLite "$seconds" "$(rate "$seconds")"
+  target=$(fresh SQLite before)
+  measure "$BEFORE/tervex-testlog" collect --db "$target" "${folders[@]}"
+  printf "%-10s first collect before: %5.2f s  %7.1f MB/s  %s x the faster summary; database %s x the logs\n" SQLite \
+    "$seconds" "$(rate "$seconds")" "$(ratio "$seconds" "$read_s")" "$(ratio "$(stat -c %s "$target")" "$bytes")"
 fi
 
 # A PostgreSQL server of the script's own, run by an unprivileged user, stopped at the end.
@@ -144,14 +167,17 @@ stop_pg() {
 trap stop_pg EXIT
 "${as[@]}" "$pgbin/initdb" -D "$pg/data" -A trust -U tervex -E UTF8 >/dev/null
 "${as[@]}" "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -o "-k $pg -c listen_addresses=''" start >/dev/null
-"$pgbin/createdb" -h "$pg" -U tervex line
-"$pgbin/createdb" -h "$pg" -U tervex small
-report_figures PostgreSQL "postgresql://tervex@/line?host=$pg" "postgresql://tervex@/small?host=$pg"
+collect_figures PostgreSQL 3
+if [ -n "${BEFORE:-}" ]; then
+  measure "$BEFORE/tervex-testlog" collect --db "$(fresh PostgreSQL before)" "${folders[@]}"
+  printf "%-10s first collect before: %5.2f s  %7.1f MB/s  %s x the faster summary\n" PostgreSQL "$seconds" \
+    "$(rate "$seconds")" "$(ratio "$seconds" "$read_s")"
+fi
 
 # Generated faults against reported main causes.
 echo
 echo "generated fault -> reported cause: generated runs (rate) / reported runs (rate)"
-sqlite3 -separator '|' "$work/line.sqlite" \
+sqlite3 -separator '|' "$work/line_j1.sqlite" \
   "SELECT COALESCE(main_cause, 'passed'), COUNT(*) FROM runs GROUP BY main_cause" >"$work/reported"
 awk '
   FNR == NR { split($0, f, "|"); reported[f[1]] = f[2]; total += f[2]; next }

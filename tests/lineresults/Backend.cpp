@@ -4,8 +4,10 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <atomic>
 
+#include "tools/lineresults/RecordText.h"
 #include "tools/lineresults/ResultsDatabase.h"
 
 namespace lineresults::test {
@@ -48,6 +50,36 @@ int64_t QueryNumber(const std::string& target, const std::string& statement) {
     QSqlQuery query(db.Connection());
     EXPECT_TRUE(query.exec(QString::fromStdString(statement))) << query.lastError().text().toStdString();
     return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+std::string QueryRows(const std::string& target, const std::string& statement) {
+    CResultsDatabase db;
+    std::string error;
+    EXPECT_TRUE(db.Open(target, CResultsDatabase::Use::Read, error)) << error;
+    QSqlQuery query(db.Connection());
+    EXPECT_TRUE(query.exec(QString::fromStdString(statement))) << query.lastError().text().toStdString();
+    std::string rows;
+    while (query.next()) {
+        for (int i = 0; i < query.record().count(); ++i)
+            rows += (i == 0 ? "" : "|") + query.value(i).toString().toStdString();
+        rows += "\n";
+    }
+    return rows;
+}
+
+std::vector<std::string> RunTexts(const std::string& target, const std::string& statement) {
+    CResultsDatabase db;
+    std::string error;
+    EXPECT_TRUE(db.Open(target, CResultsDatabase::Use::Read, error)) << error;
+    QSqlQuery ids(db.Connection());
+    EXPECT_TRUE(ids.exec(QString::fromStdString(statement))) << ids.lastError().text().toStdString();
+    std::vector<std::string> texts;
+    while (ids.next()) {
+        std::string text;
+        EXPECT_TRUE(ReadRunText(db, ids.value(0).toLongLong(), text, error)) << error;
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 }  // namespace lineresults::test

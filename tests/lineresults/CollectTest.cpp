@@ -85,8 +85,9 @@ TEST_P(LineTest, RecordCutShortIsHeldBackUntilComplete) {
         EXPECT_EQ(Count("SELECT COUNT(*) FROM runs WHERE main_cause = 'spread'"), static_cast<int64_t>(i + 1));
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), 2 * static_cast<int64_t>(std::size(cuts)));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM run_texts WHERE LENGTH(record) = " + std::to_string(second.size())),
-              static_cast<int64_t>(std::size(cuts)));
+    // Each, once complete, is kept as it was written.
+    EXPECT_EQ(RunTexts(db, "SELECT id FROM runs WHERE main_cause = 'spread'"),
+              std::vector<std::string>(std::size(cuts), second));
 }
 
 TEST_P(LineTest, BrokenFileIsNamedWithItsLineAndTheOthersAreCollected) {
@@ -254,6 +255,104 @@ TEST_P(LineTest, DatabaseFailingMidBatchKeepsNothingOfTheBatch) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), 3);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM log_files"), 3);
+}
+
+// What a run's record says is read back from the database byte for byte as it stands in
+// its file: lines ending CR LF or LF alone, a model named in 8-bit bytes, texts kept
+// compressed with the line's dictionary, and plain texts of databases collected before.
+TEST_P(LineTest, RecordTextsReadBackAsTheyStandInTheirFiles) {
+    const std::string station = Station("s");
+    std::vector<std::string> written;
+    int64_t bytes = 0;
+    for (int i = 0; i < 40; ++i) {
+        // Every fault but a device lost, whose record ends like the front of one still written.
+        std::string text = Record(static_cast<RunFault>(i % (linegen::kRunFaultCount - 1)));
+        if (i % 3 == 1) std::erase(text, '\r');
+        if (i % 5 == 2) text.replace(text.find(", ") + 2, 2, "\xE9\xFF\x01\x7F \t");
+        WriteFile(station + "/" + LogName(i), text);
+        written.push_back(text);
+        bytes += static_cast<int64_t>(text.size());
+    }
+    const ToolRun run = Collect({station});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(RunTexts(db, "SELECT id FROM runs ORDER BY source_path"), written);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM text_dictionaries"), 1);
+    EXPECT_LT(Count("SELECT SUM(LENGTH(record)) FROM run_texts") * 5, bytes);
+    // runs --text: each failed run's record after its line, as it stands.
+    const ToolRun listed = RunTestLog({"runs", "--db", db, "--text"}, folder);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::size_t at = listed.out.find(LogName(static_cast<int>(i)) + " record 1 (line 1)");
+        if (i % (linegen::kRunFaultCount - 1) == 0) {  // passed
+            EXPECT_EQ(at, std::string::npos) << i;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << i;
+        EXPECT_EQ(listed.out.substr(listed.out.find('\n', at) + 1, written[i].size()), written[i]) << i;
+    }
+
+    CResultsDatabase admin;
+    std::string error;
+    ASSERT_TRUE(admin.Open(db, CResultsDatabase::Use::Write, error)) << error;
+    QSqlQuery query(admin.Connection());
+    ASSERT_TRUE(query.exec("INSERT INTO runs (content_hash, station, run_time, day, model, version, layout, passed, "
+                           "source_path, source_line) VALUES ('kept plain', 's', '2026-11-30 08:00:00', '2026-11-30', "
+                           "'R3503-66', '03_T1', '', 1, 'old.csv', 1)"))
+        << CResultsDatabase::Reason(query);
+    ASSERT_TRUE(query.prepare("INSERT INTO run_texts (run_id, record) SELECT id, ? FROM runs WHERE content_hash = "
+                              "'kept plain'"));
+    query.bindValue(0, QByteArray(written[1].data(), static_cast<qsizetype>(written[1].size())));
+    ASSERT_TRUE(query.exec()) << CResultsDatabase::Reason(query);
+    EXPECT_EQ(RunTexts(db, "SELECT id FROM runs WHERE content_hash = 'kept plain'"), std::vector<std::string>{written[1]});
+}
+
+// The files are read on as many threads as asked and written in their order: the same
+// database and the same messages with one thread or many, a file too large to hold while
+// it waits its turn among them.
+TEST_P(LineTest, SameDatabaseAndMessagesWithOneThreadOrMany) {
+    linegen::LineShape shape;
+    shape.stations = 2;
+    shape.runs = 70;
+    shape.seed = 4;
+    WriteSyntheticLine(shape, 0.06);
+    const std::string one = Line() + "/station-01", other = Line() + "/station-02";
+    std::string many;
+    for (int i = 0; i < 120; ++i) many += Record(static_cast<RunFault>(i % (linegen::kRunFaultCount - 1)));
+    WriteFile(one + "/" + LogName(3000), many);
+    std::string broken = Record() + Record(RunFault::ShortedPair);
+    broken.replace(broken.rfind("Short, "), 5, "Shrt,");
+    WriteFile(one + "/" + LogName(3001), broken);
+    const std::string cut = Record(RunFault::Cell);
+    WriteFile(other + "/" + LogName(3002), Record() + cut.substr(0, cut.size() / 2));
+
+    const std::string dump[] = {
+        "SELECT r.content_hash, r.station, r.run_time, r.model, r.layout, r.passed, r.main_cause, r.ic_stray_mean, "
+        "r.source_path, r.source_line, n.record_number FROM runs r LEFT JOIN run_records n ON n.run_id = r.id ORDER BY r.id",
+        "SELECT r.content_hash, c.cause, c.detail FROM run_causes c JOIN runs r ON r.id = c.run_id ORDER BY r.id, c.cause, "
+        "c.detail",
+        "SELECT g.day, g.station, g.model, g.layout, s.row_index, s.column_index, s.runs, s.failures, s.value_sum, "
+        "s.value_squares FROM cell_stats s JOIN cell_groups g ON g.id = s.group_id ORDER BY 1, 2, 3, 4, 5, 6",
+        "SELECT l.path, l.station, l.read_bytes, l.read_lines, f.read_records FROM log_files l LEFT JOIN file_records f "
+        "ON f.path = l.path ORDER BY l.path",
+        "SELECT dictionary FROM text_dictionaries",
+    };
+    std::vector<std::string> databases;
+    std::vector<ToolRun> runs;
+    for (const char* jobs : {"1", "2", "5"}) {
+        databases.push_back(jobs == std::string("1") ? db : FreshDatabase(GetParam(), Station(std::string("jobs ") + jobs)));
+        runs.push_back(RunTestLog({"collect", "--db", databases.back(), "--jobs", jobs, one, other}, folder));
+    }
+    EXPECT_EQ(runs[0].exitCode, 1);  // the broken file
+    for (const char* said : {"error: ", "note: a record cut short"}) EXPECT_NE(runs[0].err.find(said), std::string::npos) << said;
+    EXPECT_EQ(Count("SELECT read_records FROM file_records WHERE path LIKE '%" + LogName(3000) + "'"), 120);
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].exitCode, runs[0].exitCode);
+        EXPECT_EQ(runs[i].out, runs[0].out);
+        EXPECT_EQ(runs[i].err, runs[0].err);
+        for (const std::string& statement : dump)
+            EXPECT_EQ(QueryRows(databases[i], statement), QueryRows(db, statement)) << statement;
+        EXPECT_EQ(RunTexts(databases[i], "SELECT id FROM runs ORDER BY id"), RunTexts(db, "SELECT id FROM runs ORDER BY id"));
+    }
 }
 
 TEST_P(LineTest, UnreachableDatabaseFailsClearly) {

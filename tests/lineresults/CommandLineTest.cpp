@@ -51,6 +51,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {{"report", "-o", "x", "extra"}, "report takes no operand, found \"extra\""},
         {{"report", "--day", "2026-12-01", "-o", "x"}, "unknown or ambiguous option '--day'"},
         {{"collect", "--days=2", "x"}, "unknown or ambiguous option '--days'"},
+        {{"collect", "--jobs", "0", "x"}, "collect: --jobs needs a whole number from 1 to 1024, found \"0\""},
+        {{"collect", "-j", "all", "x"}, "collect: --jobs needs a whole number from 1 to 1024, found \"all\""},
+        {{"runs", "--csv", "--text"}, "runs: --text and --csv do not go together"},
     };
     const std::string scratch = Scratch();
     for (const auto& [args, problem] : cases) {

@@ -9,6 +9,7 @@
 #include "tools/lineresults/Collector.h"
 #include "tools/lineresults/Commands.h"
 #include "tools/testlog/Commands.h"
+#include "tools/testlog/JobsOption.h"
 #include "tools/testlog/LogFiles.h"
 
 namespace lineresults {
@@ -57,7 +58,9 @@ int RunCollect(const std::vector<std::string>& args, std::string_view help) {
     std::string target = kDefaultDatabase;
     std::vector<std::string> stations;
     int wait = kDefaultWaitSeconds;
+    unsigned jobs = testlog::DefaultJobs();
     const std::vector<platform::BoundOption> options = {
+        testlog::JobsOption("collect", jobs),
         NotEmptyOption("collect", {"db", 0, true}, [&](const std::string& value) { target = value; }),
         NotEmptyOption("collect", {"station", 0, true}, [&](const std::string& value) { stations.push_back(value); }),
         {{"wait", 0, true}, [&](const std::string& value) {
@@ -100,16 +103,12 @@ int RunCollect(const std::vector<std::string>& args, std::string_view help) {
             failed = true;
             continue;
         }
-        for (const std::string& path : paths) {
-            const bool collected = collector.CollectFile(path, station.station, error);
-            printDiagnostics();
-            if (collected) continue;
-            std::fprintf(stderr,
-                         "tervex-testlog: the results database failed: %s\nnothing of the last batch was kept; the next "
-                         "call reads its files again\n",
-                         error.c_str());
-            return kExitFailed;
-        }
+        if (collector.CollectFiles(paths, station.station, jobs, printDiagnostics, error)) continue;
+        std::fprintf(stderr,
+                     "tervex-testlog: the results database failed: %s\nnothing of the last batch was kept; the next "
+                     "call reads its files again\n",
+                     error.c_str());
+        return kExitFailed;
     }
     if (!collector.Finish(error)) {
         std::fprintf(stderr, "tervex-testlog: the results database failed: %s\nnothing of the last batch was kept\n",

@@ -5,13 +5,15 @@
 // any point leaves the database as the last good batch left it.
 #include <QSqlQuery>
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "tools/lineresults/CellSums.h"
+#include "tools/lineresults/NewRecords.h"
 #include "tools/lineresults/ResultsDatabase.h"
 
 namespace lineresults {
@@ -29,10 +31,13 @@ class CCollector {
 public:
     explicit CCollector(CResultsDatabase& db) : db(db) {}
 
-    // Reads what is new in the log at `path` for `station`. Problems of the file are kept
-    // as diagnostics and the collector goes on; false only when the database failed, with
+    // Reads what is new in the logs at `paths` for `station`: the files are read, judged
+    // and compressed on `jobs` threads and written in their order on this one, the same
+    // for any `jobs`. `fileDone` is called after each file. Problems of a file are kept as
+    // diagnostics and the collector goes on; false only when the database failed, with
     // the batch taken back and `error` saying why.
-    bool CollectFile(const std::string& path, const std::string& station, std::string& error);
+    bool CollectFiles(const std::vector<std::string>& paths, const std::string& station, unsigned jobs,
+                      const std::function<void()>& fileDone, std::string& error);
     // Writes the last batch.
     bool Finish(std::string& error);
     const CollectCounts& Counts() const { return counts; }
@@ -41,20 +46,14 @@ public:
     std::vector<std::string> TakeDiagnostics() { return std::exchange(diagnostics, {}); }
 
 private:
-    struct Progress {
-        int64_t bytes = 0;
-        int64_t lines = 0;
-        // Records read; unknown for a file read partly by a version that did not count them.
-        std::optional<int64_t> records = 0;
-    };
     // How far the file at `path` was read, from the progress of its folder's files, which
     // is read in one query when the folder changes: a call with nothing new then costs a
     // look at each file's size.
-    bool ReadProgress(const std::string& path, const std::string& folder, Progress& progress, std::string& error);
+    bool Progress(const std::string& path, ReadProgress& progress, std::string& error);
+    bool WriteFile(NewRecords& file, const std::string& station, std::string& error);
     bool StartBatch(std::string& error);
     bool AddRecord(const std::string& path, const std::string& station, const std::string& runTime,
-                   const testlog::LogRecord& record, std::string_view text, int64_t line,
-                   std::optional<int64_t> number, std::string& error);
+                   const ReadyRun& run, std::string& error);
     bool WriteBatch(std::string& error);
     bool Fail(std::string& error);
 
@@ -62,7 +61,9 @@ private:
     bool prepared = false;
     QSqlQuery progressQuery, saveProgress, saveRecords, insertRun, insertText, insertRecord, insertCause;
     std::string progressFolder;
-    std::unordered_map<std::string, Progress> folderProgress;
+    std::unordered_map<std::string, ReadProgress> folderProgress;
+    std::shared_ptr<const CTextDictionary> dictionary;  // the database's, once it has one
+    CNewRecordReader largeFiles;  // reads the files too large to hold as they are written
     bool inBatch = false;
     int64_t batchBytes = 0;
     int batchFiles = 0;

@@ -38,6 +38,10 @@ std::vector<std::string> Schema(Dialect dialect) {
             integer + " NOT NULL)",
         "CREATE TABLE IF NOT EXISTS file_records (path TEXT PRIMARY KEY REFERENCES log_files (path), read_records " +
             integer + " NOT NULL)",
+        // Added later: the dictionaries record texts are compressed with, by the id each
+        // compressed text names. Texts stored before stay plain.
+        "CREATE TABLE IF NOT EXISTS text_dictionaries (dictionary_id " + integer + " PRIMARY KEY, dictionary " +
+            (pg ? "BYTEA" : "BLOB") + " NOT NULL)",
     };
 }
 
@@ -59,6 +63,13 @@ const char* const kInsertRun =
 const char* const kInsertRunText = "INSERT INTO run_texts (run_id, record) VALUES (?, ?)";
 const char* const kInsertRunRecord = "INSERT INTO run_records (run_id, record_number) VALUES (?, ?)";
 const char* const kInsertRunCause = "INSERT INTO run_causes (run_id, cause, detail) VALUES (?, ?, ?)";
+const char* const kRunText = "SELECT record FROM run_texts WHERE run_id = ?";
+const char* const kLatestRunTexts = "SELECT record FROM run_texts ORDER BY run_id DESC LIMIT ?";
+
+const char* const kFirstTextDictionary =
+    "SELECT dictionary FROM text_dictionaries ORDER BY dictionary_id LIMIT 1";
+const char* const kTextDictionary = "SELECT dictionary FROM text_dictionaries WHERE dictionary_id = ?";
+const char* const kInsertTextDictionary = "INSERT INTO text_dictionaries (dictionary_id, dictionary) VALUES (?, ?)";
 
 const char* const kInsertCellGroup =
     "INSERT INTO cell_groups (day, station, model, layout) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING";

@@ -24,6 +24,13 @@ extern const char* const kInsertRun;
 extern const char* const kInsertRunText;   // run_id, record
 extern const char* const kInsertRunRecord;  // run_id, record_number
 extern const char* const kInsertRunCause;  // run_id, cause, detail
+extern const char* const kRunText;         // run_id -> record
+extern const char* const kLatestRunTexts;  // how many -> record, the latest runs first
+
+// text_dictionaries: the dictionaries record texts are compressed with (RecordText.h).
+extern const char* const kFirstTextDictionary;   // -> dictionary, the one a collect packs with
+extern const char* const kTextDictionary;        // dictionary_id -> dictionary
+extern const char* const kInsertTextDictionary;  // dictionary_id, dictionary
 
 // cell_groups and cell_stats: the running sums of each cell per day, station, model and layout.
 extern const char* const kInsertCellGroup;  // day, station, model, layout

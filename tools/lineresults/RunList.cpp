@@ -1,5 +1,6 @@
 #include "tools/lineresults/RunList.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <set>
@@ -52,6 +53,7 @@ bool ReadFailedRuns(CResultsDatabase& db, const RunFilter& filter, const std::fu
         if (current != id) {
             hand();
             current = id;
+            run.id = id;
             run.station = text(1);
             run.time = text(2);
             run.day = text(3);
@@ -63,6 +65,11 @@ bool ReadFailedRuns(CResultsDatabase& db, const RunFilter& filter, const std::fu
         }
         if (const std::optional<Cause> cause = testlog::CauseFromName(text(9)))
             run.findings.emplace_back(*cause, text(10));
+    }
+    // A fetch that failed ends the rows early: said, not taken for the end of the list.
+    if (query.lastError().isValid()) {
+        error = CResultsDatabase::Reason(query);
+        return false;
     }
     hand();
     return true;

@@ -12,6 +12,7 @@
 namespace lineresults {
 
 struct ListedRun {
+    int64_t id = 0;  // in the database
     std::string station, time, day, model, file;
     int64_t line = 0;               // the record's first line in its file
     std::optional<int64_t> record;  // counted from 1; unknown for runs collected by an older version

@@ -5,6 +5,7 @@
 #include "platform/system/CommandLine.h"
 #include "tools/lineresults/Commands.h"
 #include "tools/lineresults/FilterOptions.h"
+#include "tools/lineresults/RecordText.h"
 #include "tools/lineresults/RunList.h"
 #include "tools/testlog/Commands.h"
 
@@ -35,7 +36,7 @@ int RunRuns(const std::vector<std::string>& args, std::string_view help) {
     std::string target = kDefaultDatabase;
     RunFilter filter;
     RunSelection selection;
-    bool csv = false;
+    bool csv = false, withText = false;
     std::vector<platform::BoundOption> options = FilterOptions("runs", filter);
     options.push_back(NotEmptyOption("runs", {"db", 0, true}, [&](const std::string& value) { target = value; }));
     options.push_back({{"cause", 0, true}, [&](const std::string& value) {
@@ -54,11 +55,16 @@ int RunRuns(const std::vector<std::string>& args, std::string_view help) {
                            csv = true;
                            return std::string();
                        }});
+    options.push_back({{"text", 0, false}, [&](const std::string&) {
+                           withText = true;
+                           return std::string();
+                       }});
     std::vector<std::string> operands;
     if (const auto code = platform::ReadCommandLine({"tervex-testlog runs", help, options, UsageError}, args, operands))
         return *code;
     if (!operands.empty()) return UsageError("runs takes no operand, found \"" + operands[0] + "\"");
     if (const std::string problem = FilterOrderError("runs", filter); !problem.empty()) return UsageError(problem);
+    if (csv && withText) return UsageError("runs: --text and --csv do not go together");
 
     CResultsDatabase db;
     std::string error, unknown;
@@ -68,9 +74,16 @@ int RunRuns(const std::vector<std::string>& args, std::string_view help) {
         return kExitFailed;
     }
     if (!unknown.empty()) return UsageError(unknown);
+    // The texts through a connection of their own: a server's connection reads one result at a time.
+    CResultsDatabase texts;
+    if (withText && !texts.Open(target, CResultsDatabase::Use::Read, error)) {
+        std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());
+        return kExitFailed;
+    }
     if (csv) std::printf("time,station,file,record,line,main cause,causes\n");
     int64_t listed = 0;
-    const bool read = ReadFailedRuns(db, filter, [&](ListedRun&& run) {
+    std::string text, textError;  // the record text of each run, with --text
+    bool read = ReadFailedRuns(db, filter, [&](ListedRun&& run) {
         if (!selection.Takes(run)) return;
         ++listed;
         const std::string main = run.mainCause ? CauseName(*run.mainCause) : "";
@@ -82,7 +95,14 @@ int RunRuns(const std::vector<std::string>& args, std::string_view help) {
             std::printf("%s  %s  %s record %s (line %lld)  %s\n", run.time.c_str(), run.station.c_str(),
                         run.file.c_str(), RecordText(run).c_str(), static_cast<long long>(run.line),
                         FindingsText(run).c_str());
+        if (!withText || !textError.empty()) return;
+        if (!ReadRunText(texts, run.id, text, textError)) return;
+        std::fwrite(text.data(), 1, text.size(), stdout);
     }, error);
+    if (read && !textError.empty()) {
+        error = textError;
+        read = false;
+    }
     if (!read) {
         std::fprintf(stderr, "tervex-testlog: %s\n", error.c_str());
         return kExitFailed;

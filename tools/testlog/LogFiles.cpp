@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,22 @@ bool IsLogName(const std::string& name) {
 
 bool CLogFileReader::Read(const std::string& path, const Take& take, std::optional<ReadError>& error,
                           std::string& problem) {
+    return ReadRange(path, 0, SIZE_MAX, [&](const LogRecord& record, bool repeat, std::string_view) {
+        take(record, repeat);
+        return true;
+    }, error, problem);
+}
+
+bool CLogFileReader::ReadPart(const std::string& path, std::size_t from, std::size_t size, const TakeText& take,
+                              std::optional<ReadError>& error, std::string& problem) {
+    return ReadRange(path, from, size, [&](const LogRecord& record, bool, std::string_view text) {
+        return take(record, text);
+    }, error, problem);
+}
+
+bool CLogFileReader::ReadRange(const std::string& path, std::size_t from, std::size_t size, const TakeEach& take,
+                               std::optional<ReadError>& error, std::string& problem) {
+    bytesRead = 0;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info{};
     if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -52,16 +69,21 @@ bool CLogFileReader::Read(const std::string& path, const Take& take, std::option
         if (fd >= 0) close(fd);
         return false;
     }
+    if (from > 0 && lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) {
+        close(fd);
+        problem = "cannot read the file";
+        return false;
+    }
     // A read of a regular file that gives less than asked has reached its end: no further
     // read is needed to learn that.
     const bool regular = S_ISREG(info.st_mode);
     CLogRecordReader reader;
-    std::size_t start = 0;   // bytes of the file before buffer[0]
+    std::size_t start = 0;   // bytes of the part before buffer[0]
     std::size_t filled = 0;  // bytes in the buffer
-    bool end = false, previous = false;
+    bool end = size == 0, previous = false;
     for (int last = 0;;) {
         while (!end && filled < buffer.size()) {
-            const std::size_t wanted = buffer.size() - filled;
+            const std::size_t wanted = std::min(buffer.size() - filled, size - start - filled);
             const ssize_t got = read(fd, buffer.data() + filled, wanted);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
@@ -69,15 +91,16 @@ bool CLogFileReader::Read(const std::string& path, const Take& take, std::option
                 problem = "cannot read the file";
                 return false;
             }
-            end = got == 0 || (regular && static_cast<std::size_t>(got) < wanted);
             filled += static_cast<std::size_t>(got);
+            end = got == 0 || (regular && static_cast<std::size_t>(got) < wanted) || start + filled == size;
         }
         const std::size_t at = reader.Offset() - start;
         LogRecord& record = records[1 - last];
         const auto step = reader.Next(std::string_view(buffer.data() + at, filled - at), end, record);
         if (step == CLogRecordReader::Step::End) break;
         if (step == CLogRecordReader::Step::Record) {
-            take(record, previous && record.SameContent(records[last]));
+            const std::string_view text(buffer.data() + at, reader.Offset() - start - at);
+            if (!take(record, previous && record.SameContent(records[last]), text)) break;
             previous = true;
             last = 1 - last;
             continue;
@@ -96,6 +119,7 @@ bool CLogFileReader::Read(const std::string& path, const Take& take, std::option
         buffer.resize(std::min(2 * buffer.size(), largestRecord));
     }
     close(fd);
+    bytesRead = start + filled;
     error = reader.Error();
     return true;
 }

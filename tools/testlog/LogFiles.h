@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/testlog/LogReader.h"
@@ -26,10 +27,25 @@ public:
     // `problem`, when the file cannot be read.
     bool Read(const std::string& path, const Take& take, std::optional<ReadError>& error, std::string& problem);
 
+    // Each record in turn with its bytes (from the end of the record before it); false to
+    // stop reading.
+    using TakeText = std::function<bool(const LogRecord& record, std::string_view text)>;
+    // Reads `size` bytes of the file from byte `from` on (fewer where the file ends before)
+    // as a log of its own: lines and offsets count from `from`. Else as Read.
+    bool ReadPart(const std::string& path, std::size_t from, std::size_t size, const TakeText& take,
+                  std::optional<ReadError>& error, std::string& problem);
+    // The bytes the last ReadPart read.
+    std::size_t BytesRead() const { return bytesRead; }
+
 private:
+    using TakeEach = std::function<bool(const LogRecord& record, bool repeat, std::string_view text)>;
+    bool ReadRange(const std::string& path, std::size_t from, std::size_t size, const TakeEach& take,
+                   std::optional<ReadError>& error, std::string& problem);
+
     std::vector<char> buffer;
     std::size_t largestRecord;
     LogRecord records[2];  // the record read last and the one before it
+    std::size_t bytesRead = 0;
 };
 
 struct LogFile {

@@ -61,4 +61,56 @@ void RunInOrder(std::size_t count, unsigned threads, Work work, Take take) {
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
 }
 
+// As RunInOrder, but every result is taken on the calling thread, for a taker bound to it
+// (a database connection is used by the thread that opened it); `take(result)` returning
+// false stops the work. The caller waits only when the next result is not ready yet.
+template <class State, class Work, class Take>
+void RunInOrderHere(std::size_t count, unsigned threads, Work work, Take take) {
+    using Result = decltype(work(std::declval<State&>(), std::size_t{}));
+    if (threads <= 1 || count <= 1) {
+        State state;
+        for (std::size_t i = 0; i < count; ++i) {
+            Result result = work(state, i);
+            if (!take(result)) return;
+        }
+        return;
+    }
+    const std::size_t window = 4 * static_cast<std::size_t>(threads);
+    std::vector<std::optional<Result>> done(window);  // item i waits in done[i % window]
+    std::mutex mutex;
+    std::condition_variable room, ready;
+    std::size_t next = 0, taken = 0;
+    bool stop = false;
+    const auto worker = [&] {
+        State state;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            room.wait(lock, [&] { return stop || next == count || next < taken + window; });
+            if (stop || next == count) return;
+            const std::size_t i = next++;
+            lock.unlock();
+            Result result = work(state, i);
+            lock.lock();
+            done[i % window].emplace(std::move(result));
+            if (i == taken) ready.notify_one();
+        }
+    };
+    std::vector<std::jthread> pool;  // joined before the results they fill go
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    std::unique_lock lock(mutex);
+    while (taken < count) {
+        std::optional<Result>& slot = done[taken % window];
+        ready.wait(lock, [&] { return slot.has_value(); });
+        Result mine = std::move(*slot);
+        slot.reset();
+        lock.unlock();
+        const bool more = take(mine);
+        lock.lock();
+        ++taken;
+        stop = !more;
+        room.notify_all();
+        if (stop) break;
+    }
+}
+
 }  // namespace testlog

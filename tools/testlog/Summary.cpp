@@ -1,23 +1,19 @@
 // tervex-testlog summary: verdicts, yield, the failing records and the failure causes over
 // many logs.
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <thread>
 
 #include "platform/system/CommandLine.h"
 #include "tools/testlog/Commands.h"
+#include "tools/testlog/JobsOption.h"
 #include "tools/testlog/LogFiles.h"
 #include "tools/testlog/OrderedPool.h"
 #include "tools/testlog/RunTally.h"
 
 namespace testlog {
 namespace {
-
-constexpr unsigned kMostJobs = 1024;
 
 // What one file adds to the summary: read on a thread of the pool, taken in file order.
 struct FileSummary {
@@ -47,14 +43,8 @@ FileSummary SummariseFile(CLogFileReader& reader, const std::string& path, const
 }  // namespace
 
 int RunSummary(const std::vector<std::string>& args, std::string_view help) {
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<platform::BoundOption> options = {{{"jobs", 'j', true}, [&](const std::string& value) {
-        const char* end = value.data() + value.size();
-        if (std::from_chars(value.data(), end, jobs).ptr != end || jobs < 1 || jobs > kMostJobs)
-            return "summary: --jobs needs a whole number from 1 to " + std::to_string(kMostJobs) + ", found \"" +
-                   value + "\"";
-        return std::string();
-    }}};
+    unsigned jobs = DefaultJobs();
+    const std::vector<platform::BoundOption> options = {JobsOption("summary", jobs)};
     std::vector<std::string> files;
     if (const auto code = platform::ReadCommandLine({"tervex-testlog summary", help, options, UsageError}, args, files))
         return *code;

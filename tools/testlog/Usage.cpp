@@ -71,7 +71,7 @@ Causes   A failed run is judged once, the same way by every command: its causes,
                                 machine's processor cores); the output is the same
 )",
      RunSummary},
-    {"collect", nullptr, "[--db FILE|URL] [--station NAME]... [--wait SECONDS] FOLDER...",
+    {"collect", nullptr, "[--db FILE|URL] [--station NAME]... [--wait SECONDS] [--jobs N] FOLDER...",
      R"(Reads the test logs of each station FOLDER into the results database: a SQLite
          file (default tervex-results.sqlite in the current folder) or a PostgreSQL
          server named by postgresql://[user@][host][:port][/database][?OPTIONS]. What
@@ -91,7 +91,11 @@ Causes   A failed run is judged once, the same way by every command: its causes,
          turns: one that finds another writing says so and waits for it up to --wait
          SECONDS (default 600), then fails. Exit code 1 for a broken file or a database
          that cannot be opened, stays held or fails; nothing of an unfinished batch is
-         kept and the next call takes up from there.
+         kept and the next call takes up from there. Each record's text is kept
+         compressed; runs --text shows it as it stands in its file.
+         -j, --jobs N           files read at once, 1 to 1024 (default: the
+                                machine's processor cores); the database is the
+                                same
 )",
      lineresults::RunCollect},
     {"report", nullptr, R"([--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
@@ -108,7 +112,8 @@ Causes   A failed run is judged once, the same way by every command: its causes,
 )",
      lineresults::RunReport},
     {"runs", nullptr, R"([--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
-                           [--model NAME]... [--cause NAME] [--detail TEXT] [--csv])",
+                           [--model NAME]... [--cause NAME] [--detail TEXT]
+                           [--csv|--text])",
      R"(Lists the failed runs of the results database the report counts, newest
          first, one a line: the time of the run, its station, its log file, the
          record's number in the file (as show counts them; "?" for a run collected by
@@ -119,6 +124,8 @@ Causes   A failed run is judged once, the same way by every command: its causes,
          --detail TEXT   only runs with a finding at this place ("Tx 3 - Tx 4",
                          "Rx[03] Tx[07]"), as the report names it
          --csv           CSV with a heading line instead of text
+         --text          each run's record after its line, byte for byte as it
+                         stands in its log file
 )",
      lineresults::RunRuns},
 }};
