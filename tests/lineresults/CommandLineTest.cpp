@@ -18,7 +18,7 @@ namespace {
 // A folder of the test's own: the tests run side by side and each keeps its tool's output there.
 std::string Scratch() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto path = std::filesystem::path(::testing::TempDir()) / "tervex lineresults" / "command line" / test->name();
+    const auto path = std::filesystem::path(ScratchRoot()) / "command line" / test->name();
     std::filesystem::create_directories(path);
     return path.string();
 }

@@ -76,7 +76,7 @@ TEST(JudgementRules, EachRuleNamesTheRealCauseAndFoldsItsKnockOnMarks) {
 // Each rule's record alone in a station folder: summary and the report count its causes
 // alike, and an open column or a spread is one cause in both.
 TEST(JudgementRules, SummaryAndReportCountEachRuleAlike) {
-    const auto scratch = std::filesystem::path(::testing::TempDir()) / "tervex lineresults" / "judgement rules";
+    const auto scratch = std::filesystem::path(ScratchRoot()) / "judgement rules";
     std::filesystem::remove_all(scratch);
     for (const Rule& rule : Rules()) {
         SCOPED_TRACE(rule.name);

@@ -14,7 +14,7 @@ namespace {
 
 std::filesystem::path Scratch() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto path = std::filesystem::path(::testing::TempDir()) / "tervex lineresults" / "line figures" / test->name();
+    const auto path = std::filesystem::path(ScratchRoot()) / "line figures" / test->name();
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     return path;

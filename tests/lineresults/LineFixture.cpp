@@ -11,11 +11,16 @@ void LineTest::SetUp() {
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    const auto path = std::filesystem::path(::testing::TempDir()) / "tervex lineresults" / name;
+    const auto path = std::filesystem::path(ScratchRoot()) / name;
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     folder = path.string();
     db = FreshDatabase(GetParam(), folder);
+}
+
+void LineTest::TearDown() {
+    std::error_code ignored;
+    if (!HasFailure()) std::filesystem::remove_all(folder, ignored);
 }
 
 std::string LineTest::Station(const std::string& name) const {

@@ -16,6 +16,7 @@ namespace lineresults::test {
 class LineTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // A station folder in the test's folder, made if missing.
     std::string Station(const std::string& name) const;

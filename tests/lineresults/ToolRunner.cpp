@@ -1,10 +1,13 @@
 #include "tests/lineresults/ToolRunner.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -63,6 +66,10 @@ ToolRun RunProgram(const std::string& program, const std::vector<std::string>& a
 ToolRun RunTestLog(const std::vector<std::string>& args, const std::string& scratch,
                    const std::vector<std::string>& environment) {
     return RunProgram(TERVEX_TESTLOG_TOOL, args, scratch, environment);
+}
+
+std::string ScratchRoot() {
+    return (std::filesystem::path(::testing::TempDir()) / ("tervex lineresults " + std::to_string(getpid()))).string();
 }
 
 }  // namespace lineresults::test

@@ -20,6 +20,10 @@ ToolRun RunProgram(const std::string& program, const std::vector<std::string>& a
 ToolRun RunTestLog(const std::vector<std::string>& args, const std::string& scratch,
                    const std::vector<std::string>& environment = {});
 
+// The tests' scratch folder of this process: builds of other worktrees run the same tests
+// at once.
+std::string ScratchRoot();
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, bool append = false);
 

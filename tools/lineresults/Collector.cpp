@@ -45,12 +45,7 @@ CollectCounts& CollectCounts::operator+=(const CollectCounts& other) {
 
 bool CCollector::Progress(const std::string& path, ReadProgress& progress, std::string& error) {
     if (!prepared) {
-        if (!db.Prepare(progressQuery, sql::kFolderProgress, error) ||
-            !db.Prepare(saveProgress, sql::kSaveFileProgress, error) ||
-            !db.Prepare(saveRecords, sql::kSaveFileRecords, error) || !db.Prepare(insertRun, sql::kInsertRun, error) ||
-            !db.Prepare(insertText, sql::kInsertRunText, error) ||
-            !db.Prepare(insertRecord, sql::kInsertRunRecord, error) || !db.Prepare(insertCause, sql::kInsertRunCause, error))
-            return false;
+        if (!db.Prepare(progressQuery, sql::kFolderProgress, error)) return false;
         prepared = true;
     }
     const std::string folder = fs::path(path).parent_path().string();
@@ -118,20 +113,18 @@ bool CCollector::WriteFile(NewRecords& file, const std::string& station, std::st
     if (!StartBatch(error)) return Fail(error);
     const std::string fileName = fs::path(file.path).filename().string();
     const std::string runTime = RunTimeFromFileName(fileName).value_or(ModifiedTime(file.path));
-    const auto add = [&](const ReadyRun& run) { return AddRecord(file.path, station, runTime, run, error); };
+    const auto add = [&](ReadyRun&& run) { return AddRecord(file.path, station, runTime, std::move(run), error); };
     if (file.held) {
-        for (const ReadyRun& run : file.runs)
-            if (!add(run)) return Fail(error);
+        for (ReadyRun& run : file.runs)
+            if (!add(std::move(run))) return Fail(error);
     } else if (!largeFiles.Read(file, add)) {
         return Fail(error);
     }
     tell();
     const ReadProgress& read = file.read;
     if (read.bytes > file.progress.bytes || file.restart) {
-        if (!db.Run(saveProgress, {Q(file.path), Q(file.folder), Q(station), qlonglong(read.bytes), qlonglong(read.lines)},
-                    error) ||
-            (read.records && !db.Run(saveRecords, {Q(file.path), qlonglong(*read.records)}, error)))
-            return Fail(error);
+        progressRows.Add({Q(file.path), Q(file.folder), Q(station), qlonglong(read.bytes), qlonglong(read.lines)});
+        if (read.records) fileRecordRows.Add({Q(file.path), qlonglong(*read.records)});
         folderProgress[file.path] = read;
         ++batch.filesRead;
     }
@@ -141,42 +134,52 @@ bool CCollector::WriteFile(NewRecords& file, const std::string& station, std::st
 }
 
 bool CCollector::AddRecord(const std::string& path, const std::string& station, const std::string& runTime,
-                           const ReadyRun& run, std::string& error) {
+                           ReadyRun&& run, std::string& error) {
     if (run.hash.empty()) {
         error = "cannot compute a record's SHA-256";
         return false;
     }
     const testlog::LogRecord& record = run.record;
     const RunFacts& facts = run.facts;
-    const QString model = Latin1(record.model);
     const QVariant none = QVariant(QMetaType::fromType<double>());
     const QVariant noneInt = QVariant(QMetaType::fromType<qlonglong>());
-    if (!db.Run(insertRun,
-                {Q(run.hash), Q(station), Q(runTime), Q(runTime.substr(0, 10)),
-                 model, Latin1(record.version),
-                 Q(facts.layout), qlonglong(facts.judgement.passed),
+    runRows.Add({Q(run.hash), Q(station), Q(runTime), Q(runTime.substr(0, 10)), Latin1(record.model),
+                 Latin1(record.version), Q(facts.layout), qlonglong(facts.judgement.passed),
                  facts.judgement.mainCause ? QVariant(QString(CauseName(*facts.judgement.mainCause))) : NullText(),
                  facts.icStray ? QVariant(facts.icStray->mean) : none,
                  facts.icStray ? QVariant(qlonglong(facts.icStray->minimum)) : noneInt,
-                 facts.icStray ? QVariant(qlonglong(facts.icStray->maximum)) : noneInt, Q(path), qlonglong(run.line)},
-                error))
+                 facts.icStray ? QVariant(qlonglong(facts.icStray->maximum)) : noneInt, Q(path), qlonglong(run.line)});
+    waiting.push_back({std::move(run), station, runTime});
+    return waiting.size() < static_cast<std::size_t>(RowsPerStatement(db.Kind())) || WriteRuns(error);
+}
+
+bool CCollector::WriteRuns(std::string& error) {
+    std::unordered_map<std::string, qlonglong> added;  // hash -> id of the runs that are new
+    if (!runRows.Write(db, error, [&](const QSqlQuery& row) {
+            added.emplace(row.value(1).toString().toStdString(), row.value(0).toLongLong());
+        }))
         return false;
-    if (!insertRun.next()) {
-        insertRun.finish();
-        ++batch.runsKnown;
-        return true;
+    for (const WaitingRun& waiter : waiting) {
+        const ReadyRun& run = waiter.run;
+        // A record twice among the waiting was added once, for the first.
+        const auto found = added.find(run.hash);
+        if (found == added.end()) {
+            ++batch.runsKnown;
+            continue;
+        }
+        const qlonglong id = found->second;
+        added.erase(found);
+        textRows.Add({id, QByteArray(run.stored.data(), static_cast<qsizetype>(run.stored.size()))});
+        if (run.number) numberRows.Add({id, qlonglong(*run.number)});
+        for (const testlog::Finding& finding : run.facts.judgement.findings)
+            causeRows.Add({id, QString(CauseName(finding.cause)), Latin1(finding.detail)});
+        const testlog::LogRecord& record = run.record;
+        const std::string day = waiter.runTime.substr(0, 10), model = Latin1(record.model).toStdString();
+        if (record.test2.matrix) cellSums.Add({day, waiter.station, model, run.facts.layout}, *record.test2.matrix);
+        ++batch.runsAdded;
     }
-    const qlonglong id = insertRun.value(0).toLongLong();
-    insertRun.finish();
-    if (!db.Run(insertText, {id, QByteArray(run.stored.data(), static_cast<qsizetype>(run.stored.size()))}, error) ||
-        (run.number && !db.Run(insertRecord, {id, qlonglong(*run.number)}, error)))
-        return false;
-    for (const testlog::Finding& finding : facts.judgement.findings)
-        if (!db.Run(insertCause, {id, QString(CauseName(finding.cause)), Latin1(finding.detail)}, error)) return false;
-    if (record.test2.matrix)
-        cellSums.Add({runTime.substr(0, 10), station, model.toStdString(), facts.layout}, *record.test2.matrix);
-    ++batch.runsAdded;
-    return true;
+    waiting.clear();
+    return textRows.Write(db, error) && numberRows.Write(db, error) && causeRows.Write(db, error);
 }
 
 bool CCollector::StartBatch(std::string& error) {
@@ -187,7 +190,9 @@ bool CCollector::StartBatch(std::string& error) {
 }
 
 bool CCollector::WriteBatch(std::string& error) {
-    if (inBatch && !(cellSums.Write(db, error) && db.Commit(error))) return false;
+    if (inBatch && !(WriteRuns(error) && progressRows.Write(db, error) && fileRecordRows.Write(db, error) &&
+                     cellSums.Write(db, error) && db.Commit(error)))
+        return false;
     inBatch = false;
     counts += batch;
     batch = {};
@@ -203,6 +208,9 @@ bool CCollector::Fail(std::string&) {
     if (inBatch) db.Rollback();
     inBatch = false;
     batch = {};
+    waiting.clear();
+    for (CRowInserter* rows : {&runRows, &textRows, &numberRows, &causeRows, &progressRows, &fileRecordRows})
+        rows->Clear();
     cellSums = {};
     dictionary.reset();
     progressFolder.clear();

@@ -15,6 +15,7 @@
 #include "tools/lineresults/CellSums.h"
 #include "tools/lineresults/NewRecords.h"
 #include "tools/lineresults/ResultsDatabase.h"
+#include "tools/lineresults/RowInserter.h"
 
 namespace lineresults {
 
@@ -52,14 +53,25 @@ private:
     bool Progress(const std::string& path, ReadProgress& progress, std::string& error);
     bool WriteFile(NewRecords& file, const std::string& station, std::string& error);
     bool StartBatch(std::string& error);
-    bool AddRecord(const std::string& path, const std::string& station, const std::string& runTime,
-                   const ReadyRun& run, std::string& error);
+    // A run for the batch; its rows are written with the runs waiting, a statement of many
+    // at a time on a server.
+    bool AddRecord(const std::string& path, const std::string& station, const std::string& runTime, ReadyRun&& run,
+                   std::string& error);
+    // Writes the runs waiting: each new one's rows and sums; a known one is counted.
+    bool WriteRuns(std::string& error);
     bool WriteBatch(std::string& error);
     bool Fail(std::string& error);
 
     CResultsDatabase& db;
     bool prepared = false;
-    QSqlQuery progressQuery, saveProgress, saveRecords, insertRun, insertText, insertRecord, insertCause;
+    QSqlQuery progressQuery;
+    struct WaitingRun {
+        ReadyRun run;
+        std::string station, runTime;
+    };
+    std::vector<WaitingRun> waiting;
+    CRowInserter runRows{sql::InsertRuns, 14}, textRows{sql::InsertRunTexts, 2}, numberRows{sql::InsertRunRecords, 2},
+        causeRows{sql::InsertRunCauses, 3}, progressRows{sql::SaveFileProgress, 5}, fileRecordRows{sql::SaveFileRecords, 2};
     std::string progressFolder;
     std::unordered_map<std::string, ReadProgress> folderProgress;
     std::shared_ptr<const CTextDictionary> dictionary;  // the database's, once it has one

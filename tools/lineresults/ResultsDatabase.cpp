@@ -242,6 +242,10 @@ bool CResultsDatabase::Prepare(QSqlQuery& query, const std::string& statement, s
 }
 
 bool CResultsDatabase::Run(QSqlQuery& query, std::initializer_list<QVariant> values, std::string& error) {
+    return Run(query, std::span<const QVariant>(values.begin(), values.size()), error);
+}
+
+bool CResultsDatabase::Run(QSqlQuery& query, std::span<const QVariant> values, std::string& error) {
     int index = 0;
     for (const QVariant& value : values) query.bindValue(index++, value);
     if (query.exec()) return true;

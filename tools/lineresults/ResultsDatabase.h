@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "tools/lineresults/ResultsSql.h"
@@ -47,6 +48,7 @@ public:
     bool Prepare(QSqlQuery& query, const std::string& statement, std::string& error);
     // Binds `values` in order and runs the query.
     bool Run(QSqlQuery& query, std::initializer_list<QVariant> values, std::string& error);
+    bool Run(QSqlQuery& query, std::span<const QVariant> values, std::string& error);
 
     // The driver's words for the last failure of `query`, one line.
     static std::string Reason(const QSqlQuery& query);

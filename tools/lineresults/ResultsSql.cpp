@@ -48,21 +48,40 @@ std::vector<std::string> Schema(Dialect dialect) {
 const char* const kFolderProgress =
     "SELECT l.path, l.read_bytes, l.read_lines, f.read_records FROM log_files l LEFT JOIN file_records f ON f.path = "
     "l.path WHERE l.folder = ?";
-const char* const kSaveFileProgress =
-    "INSERT INTO log_files (path, folder, station, read_bytes, read_lines) VALUES (?, ?, ?, ?, ?) ON CONFLICT (path) "
-    "DO UPDATE SET station = excluded.station, read_bytes = excluded.read_bytes, read_lines = excluded.read_lines";
+namespace {
 
-const char* const kSaveFileRecords =
-    "INSERT INTO file_records (path, read_records) VALUES (?, ?) ON CONFLICT (path) DO UPDATE SET read_records = "
-    "excluded.read_records";
+// "INSERT INTO table (columns) VALUES (?, ?), (?, ?)" of `rows` rows, then `tail`.
+std::string InsertValues(const char* head, int columns, int rows, const char* tail = "") {
+    std::string row = "(" + Placeholders(static_cast<std::size_t>(columns)) + ")";
+    std::string text = head;
+    text += " VALUES ";
+    for (int i = 0; i < rows; ++i) text += (i == 0 ? "" : ", ") + row;
+    return text + tail;
+}
 
-const char* const kInsertRun =
-    "INSERT INTO runs (content_hash, station, run_time, day, model, version, layout, passed, main_cause, "
-    "ic_stray_mean, ic_stray_min, ic_stray_max, source_path, source_line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?, ?) ON CONFLICT (content_hash) DO NOTHING RETURNING id";
-const char* const kInsertRunText = "INSERT INTO run_texts (run_id, record) VALUES (?, ?)";
-const char* const kInsertRunRecord = "INSERT INTO run_records (run_id, record_number) VALUES (?, ?)";
-const char* const kInsertRunCause = "INSERT INTO run_causes (run_id, cause, detail) VALUES (?, ?, ?)";
+}  // namespace
+
+std::string SaveFileProgress(int rows) {
+    return InsertValues("INSERT INTO log_files (path, folder, station, read_bytes, read_lines)", 5, rows,
+                        " ON CONFLICT (path) DO UPDATE SET station = excluded.station, read_bytes = excluded.read_bytes, "
+                        "read_lines = excluded.read_lines");
+}
+
+std::string SaveFileRecords(int rows) {
+    return InsertValues("INSERT INTO file_records (path, read_records)", 2, rows,
+                        " ON CONFLICT (path) DO UPDATE SET read_records = excluded.read_records");
+}
+
+std::string InsertRuns(int rows) {
+    return InsertValues("INSERT INTO runs (content_hash, station, run_time, day, model, version, layout, passed, "
+                        "main_cause, ic_stray_mean, ic_stray_min, ic_stray_max, source_path, source_line)",
+                        14, rows, " ON CONFLICT (content_hash) DO NOTHING RETURNING id, content_hash");
+}
+std::string InsertRunTexts(int rows) { return InsertValues("INSERT INTO run_texts (run_id, record)", 2, rows); }
+std::string InsertRunRecords(int rows) {
+    return InsertValues("INSERT INTO run_records (run_id, record_number)", 2, rows);
+}
+std::string InsertRunCauses(int rows) { return InsertValues("INSERT INTO run_causes (run_id, cause, detail)", 3, rows); }
 const char* const kRunText = "SELECT record FROM run_texts WHERE run_id = ?";
 const char* const kLatestRunTexts = "SELECT record FROM run_texts ORDER BY run_id DESC LIMIT ?";
 
@@ -76,13 +95,11 @@ const char* const kInsertCellGroup =
 const char* const kCellGroupId = "SELECT id FROM cell_groups WHERE day = ? AND station = ? AND model = ? AND layout = ?";
 
 std::string AddCellStats(int rows) {
-    std::string text =
-        "INSERT INTO cell_stats (group_id, row_index, column_index, runs, failures, value_sum, value_squares) VALUES ";
-    for (int i = 0; i < rows; ++i) text += i == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
-    text += " ON CONFLICT (group_id, row_index, column_index) DO UPDATE SET runs = cell_stats.runs + excluded.runs, "
-            "failures = cell_stats.failures + excluded.failures, value_sum = cell_stats.value_sum + excluded.value_sum, "
-            "value_squares = cell_stats.value_squares + excluded.value_squares";
-    return text;
+    return InsertValues(
+        "INSERT INTO cell_stats (group_id, row_index, column_index, runs, failures, value_sum, value_squares)", 7, rows,
+        " ON CONFLICT (group_id, row_index, column_index) DO UPDATE SET runs = cell_stats.runs + excluded.runs, "
+        "failures = cell_stats.failures + excluded.failures, value_sum = cell_stats.value_sum + excluded.value_sum, "
+        "value_squares = cell_stats.value_squares + excluded.value_squares");
 }
 
 std::string YieldBy(const char* column, const std::string& where) {

@@ -15,15 +15,16 @@ std::vector<std::string> Schema(Dialect dialect);
 
 // log_files: how far each file has been read.
 extern const char* const kFolderProgress;    // folder -> path, read_bytes, read_lines, read_records of its files
-extern const char* const kSaveFileProgress;  // path, folder, station, read_bytes, read_lines
-extern const char* const kSaveFileRecords;   // path, read_records
+// The upserts of `rows` rows, each file once.
+std::string SaveFileProgress(int rows);  // path, folder, station, read_bytes, read_lines
+std::string SaveFileRecords(int rows);   // path, read_records
 
-// runs: one row per distinct record, returning its id when it is new and nothing when the
-// same record is already there.
-extern const char* const kInsertRun;
-extern const char* const kInsertRunText;   // run_id, record
-extern const char* const kInsertRunRecord;  // run_id, record_number
-extern const char* const kInsertRunCause;  // run_id, cause, detail
+// runs: one row per distinct record. The INSERT of `rows` rows returns the id and hash of
+// each that is new, and nothing for one whose record is already there.
+std::string InsertRuns(int rows);       // the columns of runs from content_hash to source_line
+std::string InsertRunTexts(int rows);   // run_id, record
+std::string InsertRunRecords(int rows);  // run_id, record_number
+std::string InsertRunCauses(int rows);  // run_id, cause, detail
 extern const char* const kRunText;         // run_id -> record
 extern const char* const kLatestRunTexts;  // how many -> record, the latest runs first
 

@@ -1,0 +1,34 @@
+#include "tools/lineresults/RowInserter.h"
+
+#include <algorithm>
+#include <span>
+
+namespace lineresults {
+
+int RowsPerStatement(Dialect dialect) { return dialect == Dialect::Postgres ? 500 : 1; }
+
+bool CRowInserter::Write(CResultsDatabase& db, std::string& error, const std::function<void(const QSqlQuery&)>& returned) {
+    const std::size_t perStatement = static_cast<std::size_t>(RowsPerStatement(db.Kind()));
+    const std::size_t rows = values.size() / static_cast<std::size_t>(columns);
+    for (std::size_t start = 0; start < rows; start += perStatement) {
+        const std::size_t count = std::min(perStatement, rows - start);
+        QSqlQuery tail;
+        QSqlQuery* query = &full;
+        if (count < perStatement) {
+            if (!db.Prepare(tail, statement(static_cast<int>(count)), error)) return false;
+            query = &tail;
+        } else if (!prepared) {
+            if (!db.Prepare(full, statement(static_cast<int>(count)), error)) return false;
+            prepared = true;
+        }
+        const std::size_t width = static_cast<std::size_t>(columns);
+        if (!db.Run(*query, std::span<const QVariant>(values).subspan(start * width, count * width), error)) return false;
+        if (returned)
+            while (query->next()) returned(*query);
+        query->finish();
+    }
+    values.clear();
+    return true;
+}
+
+}  // namespace lineresults

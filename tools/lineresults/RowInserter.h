@@ -1,0 +1,37 @@
+#pragma once
+// Rows of one INSERT written in as few statements as the database is best served by: many
+// rows a statement on a server, where every statement is a round trip; one a statement on
+// SQLite, in process, which looks each bound value up along the statement's list.
+#include <QSqlQuery>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tools/lineresults/ResultsDatabase.h"
+
+namespace lineresults {
+
+int RowsPerStatement(Dialect dialect);
+
+class CRowInserter {
+public:
+    // `statement(rows)` is the INSERT of that many rows of `columns` values.
+    CRowInserter(std::string (*statement)(int rows), int columns) : statement(statement), columns(columns) {}
+
+    void Add(std::initializer_list<QVariant> row) { values.insert(values.end(), row.begin(), row.end()); }
+    // Writes the rows added, in order, and forgets them; `returned` is called on each row a
+    // statement returns.
+    bool Write(CResultsDatabase& db, std::string& error, const std::function<void(const QSqlQuery&)>& returned = {});
+    void Clear() { values.clear(); }
+
+private:
+    std::string (*statement)(int rows);
+    int columns;
+    std::vector<QVariant> values;
+    QSqlQuery full;  // the statement of a whole chunk, prepared once
+    bool prepared = false;
+};
+
+}  // namespace lineresults
