@@ -112,7 +112,7 @@ fresh() {  # KIND NAME: prints the --db target
     rm -f "$work/$2.sqlite" "$work/$2.sqlite-wal" "$work/$2.sqlite-shm"
     echo "$work/$2.sqlite"
   else
-    "$pgbin/dropdb" -h "$pg" -U tervex --if-exists "$2"
+    "$pgbin/dropdb" -h "$pg" -U tervex --if-exists "$2" 2>/dev/null
     "$pgbin/createdb" -h "$pg" -U tervex "$2"
     echo "postgresql://tervex@/$2?host=$pg"
   fi

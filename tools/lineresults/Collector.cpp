@@ -13,8 +13,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // A batch ends after this much record text or this many files, whichever comes first.
-constexpr int64_t kBatchBytes = 16 << 20;
-constexpr int kBatchFiles = 500;
+// Each batch adds its cell sums to the database once, a row a cell (some 2,000 rows per
+// layout and station-day), and commits: batches of a few thousand runs keep that a small
+// part of the work, and what a failure takes back a minute's reading at most.
+constexpr int64_t kBatchBytes = 64 << 20;
+constexpr int kBatchFiles = 2000;
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
 // The log's texts are 8-bit bytes; each byte stays one character.

@@ -11,6 +11,16 @@
 
 namespace testlog {
 
+// The items one after the other on the calling thread, until `take` says stop.
+template <class State, class Work, class Take>
+void RunHere(std::size_t count, Work&& work, Take&& take) {
+    State state;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto result = work(state, i);
+        if (!take(result)) return;
+    }
+}
+
 // Runs `work(state, i)` for i = 0 .. count - 1 on `threads` threads, each with a `State` of
 // its own, and hands each result to `take(result)` in the order of i, one at a time. The
 // thread that finishes the next result in order takes it and whatever follows it ready,
@@ -19,11 +29,10 @@ template <class State, class Work, class Take>
 void RunInOrder(std::size_t count, unsigned threads, Work work, Take take) {
     using Result = decltype(work(std::declval<State&>(), std::size_t{}));
     if (threads <= 1 || count <= 1) {
-        State state;
-        for (std::size_t i = 0; i < count; ++i) {
-            Result result = work(state, i);
+        RunHere<State>(count, work, [&](Result& result) {
             take(result);
-        }
+            return true;
+        });
         return;
     }
     const std::size_t window = 4 * static_cast<std::size_t>(threads);
@@ -68,11 +77,7 @@ template <class State, class Work, class Take>
 void RunInOrderHere(std::size_t count, unsigned threads, Work work, Take take) {
     using Result = decltype(work(std::declval<State&>(), std::size_t{}));
     if (threads <= 1 || count <= 1) {
-        State state;
-        for (std::size_t i = 0; i < count; ++i) {
-            Result result = work(state, i);
-            if (!take(result)) return;
-        }
+        RunHere<State>(count, work, take);
         return;
     }
     const std::size_t window = 4 * static_cast<std::size_t>(threads);
