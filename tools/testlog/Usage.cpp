@@ -71,7 +71,8 @@ Causes   A failed run is judged once, the same way by every command: its causes,
                                 machine's processor cores); the output is the same
 )",
      RunSummary},
-    {"collect", nullptr, "[--db FILE|URL] [--station NAME]... [--wait SECONDS] [--jobs N] FOLDER...",
+    {"collect", nullptr, R"([--db FILE|URL] [--station NAME]... [--wait SECONDS]
+                              [--jobs N] FOLDER...)",
      R"(Reads the test logs of each station FOLDER into the results database: a SQLite
          file (default tervex-results.sqlite in the current folder) or a PostgreSQL
          server named by postgresql://[user@][host][:port][/database][?OPTIONS]. What
