@@ -218,6 +218,7 @@ bool CCollector::AddRecord(const std::string& path, const std::string& station, 
         if (!db.Run(insertCause, {id, QString(CauseName(finding.cause)), Latin1(finding.detail)}, error)) return false;
     if (record.test2.matrix)
         cellSums.Add({runTime.substr(0, 10), station, model.toStdString(), facts.layout}, *record.test2.matrix);
+    pairSums.Add({runTime.substr(0, 10), station, model.toStdString()}, record.test1);
     ++batch.runsAdded;
     return true;
 }
@@ -230,7 +231,7 @@ bool CCollector::StartBatch(std::string& error) {
 }
 
 bool CCollector::WriteBatch(std::string& error) {
-    if (inBatch && !(cellSums.Write(db, error) && db.Commit(error))) return false;
+    if (inBatch && !(cellSums.Write(db, error) && pairSums.Write(db, error) && db.Commit(error))) return false;
     inBatch = false;
     counts += batch;
     batch = {};
@@ -247,6 +248,7 @@ bool CCollector::Fail(std::string&) {
     inBatch = false;
     batch = {};
     cellSums = {};
+    pairSums = {};
     progressFolder.clear();
     batchBytes = 0;
     batchFiles = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/lineresults/CellSums.h"
+#include "tools/lineresults/PairSums.h"
 #include "tools/lineresults/ResultsDatabase.h"
 
 namespace lineresults {
@@ -67,6 +68,7 @@ private:
     int64_t batchBytes = 0;
     int batchFiles = 0;
     CCellSums cellSums;
+    CPairSums pairSums;
     CollectCounts batch, counts;
     std::vector<std::string> diagnostics;
 };

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/lineresults/Capability.h"
 #include "tools/lineresults/ControlCharts.h"
 #include "tools/lineresults/RunFacts.h"
 #include "tools/lineresults/RunListData.h"
+#include "tools/testlog/HeatmapScale.h"
 
 namespace lineresults {
 
@@ -62,6 +64,12 @@ struct ReportData {
     // The fraction failing per hour when the runs cover at most kHourlyDays days, else per day.
     bool hourly = false;
     std::vector<PChart> pCharts;  // the whole line's first, then each station's
+    // Each Test1 pair and logged limit, worst first; none when the database keeps no pair
+    // sums (collected by a version without them).
+    std::optional<std::vector<PairCapability>> pairs;
+    std::vector<std::pair<int, int64_t>> worstPairBins;  // PairBin and values in it, of the first pair
+    int tolerance = testlog::kDefaultChannelTolerance;  // the channel tolerance the mutual band is derived from
+    std::vector<CellCapability> cells;  // every mutual cell against that band, worst first
     RunLists runLists;            // the failed runs behind the counts
 };
 inline constexpr std::size_t kHourlyDays = 2;

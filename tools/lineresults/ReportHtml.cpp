@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/lineresults/CapabilityHtml.h"
 #include "tools/lineresults/RunListHtml.h"
 #include "tools/lineresults/SvgCharts.h"
 #include "tools/testlog/Wording.h"
@@ -74,6 +75,7 @@ std::string ActionSection(const ReportData& data, CRunLinks& links) {
                                 " of the line and of each station lies within its limits, with no " +
                                 std::to_string(kRunLength) + " in a row on one side of its centre line</p>"
                           : "<ul class=\"action\">" + items + "</ul>";
+    html += CapabilityActions(data);
     html += "<h3>Top causes</h3>";
     if (data.causes.empty()) return html + "<p class=\"note\">no failed runs</p>";
     html += "<ul class=\"action\">";
@@ -263,6 +265,8 @@ std::string RenderReport(const ReportData& data) {
     html += YieldSection("By model", "model", data.byModel, links);
     html += CauseSection(data, links);
     html += StationCauseSection(data, links);
+    html += CapabilitySection(data, links);
+    html += Test1Section(data, links);
     html += HeatSection(data);
     html += "<h2>IC stray over time</h2><p class=\"note\">The mean of each run's IC stray values (counts), averaged "
             "per hour, in a band from the lowest to the highest run mean of the hour.</p>";

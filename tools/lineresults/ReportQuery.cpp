@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -15,21 +16,28 @@ namespace {
 class CReader {
 public:
     CReader(CResultsDatabase& db, const RunFilter& filter, std::string& error)
-        : db(db), runs(Where(filter, "r")), groups(Where(filter, "g")), error(error) {}
+        : db(db), runs(Where(filter, "r")), groups(Where(filter, "g")), pairs(Where(filter, "p")), error(error) {}
 
-    // Runs `statement` with the runs condition (or the cell groups' one) and hands each row to `row`.
-    bool Each(const std::string& statement, bool onGroups, const std::function<void(const QSqlQuery&)>& row) {
+    // Runs `statement` with the runs condition (or the cell groups' one, which fits any
+    // table aliased g or p with day, station and model columns) and `more` values after it,
+    // and hands each row to `row`.
+    bool Each(const std::string& statement, bool onGroups, const std::function<void(const QSqlQuery&)>& row,
+              const std::vector<QVariant>& more = {}) {
         QSqlQuery query(db.Connection());
         query.setForwardOnly(true);
         const Condition& condition = onGroups ? groups : runs;
         if (!query.prepare(QString::fromStdString(statement))) return Fail(query);
         for (std::size_t i = 0; i < condition.values.size(); ++i) query.bindValue(static_cast<int>(i), condition.values[i]);
+        for (std::size_t i = 0; i < more.size(); ++i)
+            query.bindValue(static_cast<int>(condition.values.size() + i), more[i]);
         if (!query.exec()) return Fail(query);
         while (query.next()) row(query);
         return true;
     }
     const std::string& RunsWhere() const { return runs.where; }
     const std::string& GroupsWhere() const { return groups.where; }
+    const std::string& PairsWhere() const { return pairs.where; }
+    bool Has(const char* table) { return db.Connection().tables().contains(table); }
     Dialect Kind() const { return db.Kind(); }
 
 private:
@@ -38,7 +46,7 @@ private:
         return false;
     }
     CResultsDatabase& db;
-    Condition runs, groups;
+    Condition runs, groups, pairs;
     std::string& error;
 };
 
@@ -102,6 +110,52 @@ bool ReadCells(CReader& reader, ReportData& data) {
     });
 }
 
+// Each pair's capability against its logged limit, and the bins of the worst.
+bool ReadPairs(CReader& reader, ReportData& data) {
+    // A database collected before the pair sums were kept, opened only to read, lacks them.
+    if (!reader.Has("pair_sums")) return true;
+    std::vector<PairCapability> pairs;
+    const bool read = reader.Each(sql::PairStats(reader.PairsWhere()), true, [&](const QSqlQuery& q) {
+        PairCapability pair;
+        pair.channelA = static_cast<int>(Number(q, 0));
+        pair.channelB = static_cast<int>(Number(q, 1));
+        pair.limit = static_cast<int>(Number(q, 2));
+        pair.failures = Number(q, 4);
+        pair.spread = SpreadOfSums(Number(q, 3), Number(q, 5), Number(q, 6));
+        pair.cpk = LowerCpk(pair.spread, pair.limit);
+        pairs.push_back(pair);
+    });
+    if (!read) return false;
+    SortWorstFirst(pairs);
+    data.pairs = std::move(pairs);
+    if (data.pairs->empty()) return true;
+    const PairCapability& worst = data.pairs->front();
+    return reader.Each(
+        sql::PairBins(reader.PairsWhere()), true,
+        [&](const QSqlQuery& q) { data.worstPairBins.emplace_back(static_cast<int>(Number(q, 0)), Number(q, 1)); },
+        {worst.channelA, worst.channelB, worst.limit});
+}
+
+// Every mutual cell against the band the tolerance gives, worst first.
+void RateCells(ReportData& data) {
+    const MutualBand band = BandOfTolerance(data.tolerance);
+    for (const HeatLayout& layout : data.layouts) {
+        const char* rowAxis = layout.shape.wideLayout ? "Rx" : "Tx";
+        const char* columnAxis = layout.shape.wideLayout ? "Tx" : "Rx";
+        for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+            const HeatCell& cell = layout.cells[i];
+            if (cell.runs == 0) continue;
+            char name[48];
+            std::snprintf(name, sizeof name, "%s[%02d] %s[%02d]", rowAxis, static_cast<int>(i) / layout.shape.columns + 1,
+                          columnAxis, static_cast<int>(i) % layout.shape.columns + 1);
+            const Spread spread{cell.runs, cell.mean, cell.deviation};
+            data.cells.push_back({layout.name, name, spread, cell.failures, BandCpk(spread, band.low, band.high)});
+        }
+    }
+    std::stable_sort(data.cells.begin(), data.cells.end(),
+                     [](const CellCapability& a, const CellCapability& b) { return a.cpk < b.cpk; });
+}
+
 // The line's p-chart and each station's, from the runs per station and period.
 bool ReadPCharts(CReader& reader, ReportData& data) {
     data.hourly = data.byDay.size() <= kHourlyDays;
@@ -136,18 +190,21 @@ bool ReadNames(CResultsDatabase& db, const char* column, std::vector<std::string
 bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& data, std::string& error) {
     data.filter = filter;
     CReader reader(db, filter, error);
-    return reader.Each(sql::Totals(reader.RunsWhere()), false,
-                       [&](const QSqlQuery& q) {
-                           data.runs = Number(q, 0);
-                           data.passed = Number(q, 1);
-                       }) &&
-           ReadYield(reader, "day", data.byDay) && ReadYield(reader, "station", data.byStation) &&
-           ReadYield(reader, "model", data.byModel) && ReadCauses(reader, data) && ReadCells(reader, data) &&
-           reader.Each(sql::IcStrayByHour(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
-               data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
-                                       q.value(4).toDouble()});
-           }) &&
-           ReadPCharts(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
+    const bool read =
+        reader.Each(sql::Totals(reader.RunsWhere()), false,
+                    [&](const QSqlQuery& q) {
+                        data.runs = Number(q, 0);
+                        data.passed = Number(q, 1);
+                    }) &&
+        ReadYield(reader, "day", data.byDay) && ReadYield(reader, "station", data.byStation) &&
+        ReadYield(reader, "model", data.byModel) && ReadCauses(reader, data) && ReadCells(reader, data) &&
+        reader.Each(sql::IcStrayByHour(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+            data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
+                                    q.value(4).toDouble()});
+        }) &&
+        ReadPCharts(reader, data) && ReadPairs(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
+    if (read) RateCells(data);
+    return read;
 }
 
 }  // namespace lineresults

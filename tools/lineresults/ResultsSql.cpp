@@ -38,6 +38,15 @@ std::vector<std::string> Schema(Dialect dialect) {
             integer + " NOT NULL)",
         "CREATE TABLE IF NOT EXISTS file_records (path TEXT PRIMARY KEY REFERENCES log_files (path), read_records " +
             integer + " NOT NULL)",
+        // Added later: each Test1 pair's values per day, station, model and logged limit, and
+        // how many fell in each bin. A database without them has no capability to show.
+        "CREATE TABLE IF NOT EXISTS pair_sums (id " + id +
+            ", day TEXT NOT NULL, station TEXT NOT NULL, model TEXT NOT NULL, channel_a " + integer +
+            " NOT NULL, channel_b " + integer + " NOT NULL, pair_limit " + integer + " NOT NULL, runs " + integer +
+            " NOT NULL, failures " + integer + " NOT NULL, value_sum " + integer + " NOT NULL, value_squares " +
+            integer + " NOT NULL, UNIQUE (day, station, model, channel_a, channel_b, pair_limit))",
+        "CREATE TABLE IF NOT EXISTS pair_bins (sums_id " + integer + " NOT NULL REFERENCES pair_sums (id), bin " +
+            integer + " NOT NULL, runs " + integer + " NOT NULL, PRIMARY KEY (sums_id, bin))",
     };
 }
 
@@ -63,6 +72,16 @@ const char* const kInsertRunCause = "INSERT INTO run_causes (run_id, cause, deta
 const char* const kInsertCellGroup =
     "INSERT INTO cell_groups (day, station, model, layout) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING";
 const char* const kCellGroupId = "SELECT id FROM cell_groups WHERE day = ? AND station = ? AND model = ? AND layout = ?";
+
+const char* const kAddPairSums =
+    "INSERT INTO pair_sums (day, station, model, channel_a, channel_b, pair_limit, runs, failures, value_sum, "
+    "value_squares) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (day, station, model, channel_a, channel_b, "
+    "pair_limit) DO UPDATE SET runs = pair_sums.runs + excluded.runs, failures = pair_sums.failures + "
+    "excluded.failures, value_sum = pair_sums.value_sum + excluded.value_sum, value_squares = "
+    "pair_sums.value_squares + excluded.value_squares RETURNING id";
+const char* const kAddPairBin =
+    "INSERT INTO pair_bins (sums_id, bin, runs) VALUES (?, ?, ?) ON CONFLICT (sums_id, bin) DO UPDATE SET runs = "
+    "pair_bins.runs + excluded.runs";
 
 std::string AddCellStats(int rows) {
     std::string text =
@@ -100,6 +119,18 @@ std::string CellStats(const std::string& where) {
     return "SELECT g.layout, s.row_index, s.column_index, SUM(s.runs), SUM(s.failures), SUM(s.value_sum), "
            "SUM(s.value_squares) FROM cell_stats s JOIN cell_groups g ON g.id = s.group_id" +
            where + " GROUP BY g.layout, s.row_index, s.column_index ORDER BY g.layout, s.row_index, s.column_index";
+}
+
+std::string PairStats(const std::string& where) {
+    return "SELECT p.channel_a, p.channel_b, p.pair_limit, SUM(p.runs), SUM(p.failures), SUM(p.value_sum), "
+           "SUM(p.value_squares) FROM pair_sums p" +
+           where + " GROUP BY p.channel_a, p.channel_b, p.pair_limit ORDER BY p.channel_a, p.channel_b, p.pair_limit";
+}
+
+std::string PairBins(const std::string& where) {
+    return "SELECT b.bin, SUM(b.runs) FROM pair_bins b JOIN pair_sums p ON p.id = b.sums_id" + where +
+           (where.empty() ? " WHERE" : " AND") +
+           " p.channel_a = ? AND p.channel_b = ? AND p.pair_limit = ? GROUP BY b.bin ORDER BY b.bin";
 }
 
 std::string IcStrayByHour(const std::string& where) {

@@ -32,6 +32,12 @@ extern const char* const kCellGroupId;      // day, station, model, layout -> id
 // value_squares) that adds to the sums already there.
 std::string AddCellStats(int rows);
 
+// pair_sums and pair_bins: each Test1 pair's sums per day, station, model and logged limit.
+// day, station, model, channel_a, channel_b, pair_limit, runs, failures, value_sum,
+// value_squares, added to the sums already there; returns the row's id.
+extern const char* const kAddPairSums;
+extern const char* const kAddPairBin;  // sums_id, bin, runs, added to the count already there
+
 // The report's queries. `where` is the text of RunFilter's condition on a table aliased
 // r (runs) or g (cell groups), each with day, station and model columns.
 std::string YieldBy(const char* column, const std::string& where);  // key, runs, passed
@@ -40,6 +46,10 @@ std::string CauseRuns(const std::string& where);                    // cause, ru
 // cause, detail, runs; most runs first, equal counts in the byte order of their details
 std::string CauseDetails(Dialect dialect, const std::string& where);
 std::string CellStats(const std::string& where);  // layout, row, column, runs, failures, sum, squares
+// channel_a, channel_b, limit, runs, failures, sum, squares on a table aliased p
+std::string PairStats(const std::string& where);
+// bin, runs of one pair and limit, bound after the condition's values
+std::string PairBins(const std::string& where);
 std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, lowest and highest run mean
 // station, period (day, or "YYYY-MM-DD hh" when `hourly`), runs, passed; by period.
 std::string YieldByStationPeriod(bool hourly, const std::string& where);

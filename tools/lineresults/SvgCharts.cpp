@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/lineresults/SvgText.h"
 #include "tools/testlog/HeatmapScale.h"
 #include "tools/testlog/Wording.h"
 
@@ -16,23 +17,6 @@ constexpr int kLabelWidth = 150;
 constexpr int kBarWidth = 360;
 constexpr int kRowHeight = 18;
 constexpr int kCellSize = 9;
-
-std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b, c, d);
-    return text;
-}
-
-std::string Svg(int width, int height, const std::string& body) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-           "\" font-family=\"sans-serif\" font-size=\"11\">" + body + "</svg>";
-}
-
-std::string Label(double x, double y, const std::string& text, const char* anchor = "start", const char* extra = "") {
-    return Format("<text x=\"%.1f\" y=\"%.1f\"", x, y) + " text-anchor=\"" + anchor + "\"" + extra + ">" +
-           Escaped(text) + "</text>";
-}
 
 struct Rgb {
     double r, g, b;
