@@ -11,7 +11,7 @@ mkdir -p "$out"
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 
-"$bin/tervex-linegen" --stations 3 --runs 80 --days 4 --seed 4 --cut-short 0.02 --drift 2=0.6 \
+"$bin/tervex-linegen" --stations 3 --runs 80 --days 4 --seed 4 --cut-short 0.02 --drift 2=0.6 --weak-pair 10=2600 \
   --rate pair=0.04 --rate cell=0.05 --rate open-row=0.03 --rate open-column=0.03 --rate noisy-row=0.04 \
   --rate ic-stray=0.03 --rate spread=0.03 --rate device-lost=0.02 --rate firmware=0.02 --rate calibration=0.01 \
   "$out/line" >/dev/null
@@ -40,10 +40,11 @@ if grep -E 'CONSOLE|Uncaught|Refused to|Failed to load|ERR_' "$out/browser.log";
 fi
 grep -q '<h1>Line results</h1>' "$out/dom.html" || { echo "report-in-browser: the page's heading is missing"; status=1; }
 svgs=$(grep -o '<svg' "$out/dom.html" | wc -l)
-# Four p-charts, two yield charts, the Pareto chart, three heat maps and the IC stray chart.
-[ "$svgs" -ge 11 ] || { echo "report-in-browser: $svgs charts in the page, 11 expected"; status=1; }
-# Every in-page link leads to a list the page holds.
-for target in $(grep -o 'href="#runs-[0-9]*"' "$out/dom.html" | sort -u | sed 's/href="#\(.*\)"/\1/'); do
+# Four p-charts, two yield charts, the Pareto chart, the worst pair's values, the Test1
+# pairs' failures, three heat maps, the line's IC stray and each station's.
+[ "$svgs" -ge 16 ] || { echo "report-in-browser: $svgs charts in the page, 16 expected"; status=1; }
+# Every in-page link leads to a place the page holds.
+for target in $(grep -o 'href="#[^"]*"' "$out/dom.html" | sort -u | sed 's/href="#\(.*\)"/\1/'); do
   grep -q "id=\"$target\"" "$out/dom.html" || { echo "report-in-browser: link to #$target leads nowhere"; status=1; }
 done
 [ -n "$anchor" ] || { echo "report-in-browser: no count links to its runs"; status=1; }

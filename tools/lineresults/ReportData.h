@@ -8,6 +8,7 @@
 
 #include "tools/lineresults/Capability.h"
 #include "tools/lineresults/ControlCharts.h"
+#include "tools/lineresults/MeanCharts.h"
 #include "tools/lineresults/RunFacts.h"
 #include "tools/lineresults/RunListData.h"
 #include "tools/testlog/HeatmapScale.h"
@@ -64,6 +65,10 @@ struct ReportData {
     // The fraction failing per hour when the runs cover at most kHourlyDays days, else per day.
     bool hourly = false;
     std::vector<PChart> pCharts;  // the whole line's first, then each station's
+    // Each station's mean IC stray per hour when the runs cover at most kStrayHourlyDays
+    // days, else per day.
+    bool strayHourly = false;
+    std::vector<MeanChart> strayCharts;
     // Each Test1 pair and logged limit, worst first; none when the database keeps no pair
     // sums (collected by a version without them).
     std::optional<std::vector<PairCapability>> pairs;
@@ -73,5 +78,6 @@ struct ReportData {
     RunLists runLists;            // the failed runs behind the counts
 };
 inline constexpr std::size_t kHourlyDays = 2;
+inline constexpr std::size_t kStrayHourlyDays = 7;
 
 }  // namespace lineresults

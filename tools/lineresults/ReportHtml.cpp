@@ -232,6 +232,22 @@ std::string HeatSection(const ReportData& data) {
     return html;
 }
 
+// Each station's mean IC stray as an X-bar chart.
+std::string StraySection(const ReportData& data) {
+    if (data.strayCharts.empty()) return {};
+    const char* period = data.strayHourly ? "hour" : "day";
+    std::string html = "<h3>Per station</h3><p class=\"note\">Each point is the mean of a " + std::string(period) +
+                       "'s run means. The centre line is the station's mean over the whole range; the dashed limits lie "
+                       "three standard deviations of a mean of that " + period +
+                       "'s number of runs about it, the deviation taken within the " + period +
+                       "s, so a shift between them shows. A point beyond its limits is red. The records do not state the "
+                       "band an IC stray value is judged against (a star marks a value outside it), so none is drawn.</p>"
+                       "<div class=\"maps\">";
+    for (const MeanChart& chart : data.strayCharts)
+        html += "<div><h3>station " + Escaped(chart.name) + "</h3>" + MeanChartSvg(chart, period, "counts") + "</div>";
+    return html + "</div>";
+}
+
 std::string FilterText(const RunFilter& filter) {
     std::string text;
     auto add = [&](const char* name, const std::vector<std::string>& values) {
@@ -271,6 +287,7 @@ std::string RenderReport(const ReportData& data) {
     html += "<h2>IC stray over time</h2><p class=\"note\">The mean of each run's IC stray values (counts), averaged "
             "per hour, in a band from the lowest to the highest run mean of the hour.</p>";
     html += StrayChart(data.icStray);
+    html += StraySection(data);
     html += "<h2>The runs behind the counts</h2><p class=\"note\">Each list holds the newest failed runs behind a "
             "count of this page; the command under its heading prints all of them. The record is numbered from 1 "
             "in its file, as tervex-testlog show and heatmap --record count; the line is the record's first.</p>";

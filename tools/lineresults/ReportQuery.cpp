@@ -110,6 +110,20 @@ bool ReadCells(CReader& reader, ReportData& data) {
     });
 }
 
+// Each station's mean IC stray per period.
+bool ReadStrayCharts(CReader& reader, ReportData& data) {
+    data.strayHourly = data.byDay.size() <= kStrayHourlyDays;
+    std::map<std::string, std::vector<PeriodSums>> stations;
+    const bool read = reader.Each(sql::IcStrayByStationPeriod(data.strayHourly, reader.RunsWhere()), false,
+                                  [&](const QSqlQuery& q) {
+                                      stations[Text(q, 0)].push_back(
+                                          {Text(q, 1), Number(q, 2), q.value(3).toDouble(), q.value(4).toDouble()});
+                                  });
+    if (!read) return false;
+    for (const auto& [station, sums] : stations) data.strayCharts.push_back(MakeMeanChart(station, sums));
+    return true;
+}
+
 // Each pair's capability against its logged limit, and the bins of the worst.
 bool ReadPairs(CReader& reader, ReportData& data) {
     // A database collected before the pair sums were kept, opened only to read, lacks them.
@@ -202,7 +216,7 @@ bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& d
             data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
                                     q.value(4).toDouble()});
         }) &&
-        ReadPCharts(reader, data) && ReadPairs(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
+        ReadPCharts(reader, data) && ReadStrayCharts(reader, data) && ReadPairs(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
     if (read) RateCells(data);
     return read;
 }

@@ -140,6 +140,13 @@ std::string IcStrayByHour(const std::string& where) {
            " r.ic_stray_mean IS NOT NULL GROUP BY SUBSTR(r.run_time, 1, 13) ORDER BY hour";
 }
 
+std::string IcStrayByStationPeriod(bool hourly, const std::string& where) {
+    const std::string period = hourly ? "SUBSTR(r.run_time, 1, 13)" : "r.day";
+    return "SELECT r.station, " + period + " AS period, COUNT(r.ic_stray_mean), SUM(r.ic_stray_mean), "
+           "SUM(r.ic_stray_mean * r.ic_stray_mean) FROM runs r" + where + (where.empty() ? " WHERE" : " AND") +
+           " r.ic_stray_mean IS NOT NULL GROUP BY r.station, " + period + " ORDER BY r.station, period";
+}
+
 std::string YieldByStationPeriod(bool hourly, const std::string& where) {
     const std::string period = hourly ? "SUBSTR(r.run_time, 1, 13)" : "r.day";
     return "SELECT r.station, " + period + " AS period, COUNT(*), SUM(r.passed) FROM runs r" + where +

@@ -51,6 +51,8 @@ std::string PairStats(const std::string& where);
 // bin, runs of one pair and limit, bound after the condition's values
 std::string PairBins(const std::string& where);
 std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, lowest and highest run mean
+// station, period (as below), runs with an IC stray, sum and sum of squares of their mean IC stray
+std::string IcStrayByStationPeriod(bool hourly, const std::string& where);
 // station, period (day, or "YYYY-MM-DD hh" when `hourly`), runs, passed; by period.
 std::string YieldByStationPeriod(bool hourly, const std::string& where);
 std::string Totals(const std::string& where);          // runs, passed

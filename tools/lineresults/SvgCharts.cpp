@@ -279,4 +279,47 @@ std::string PChartSvg(const PChart& chart, const char* periodName, const std::ve
     return Svg(kLeft + kWidth + 110, kTop + kHeight + 34, body);
 }
 
+std::string MeanChartSvg(const MeanChart& chart, const char* periodName, const char* unit) {
+    constexpr int kLeft = 56, kTop = 10, kWidth = 560, kHeight = 120;
+    if (chart.points.empty()) return Svg(kLeft + kWidth, 30, Label(kLeft, 18, "no runs with an IC stray"));
+    double low = chart.centre, high = chart.centre;
+    for (const MeanPoint& p : chart.points) low = std::min({low, p.lower, p.mean}), high = std::max({high, p.upper, p.mean});
+    const double pad = std::max(0.5, (high - low) * 0.1);
+    low -= pad, high += pad;
+    const std::size_t n = chart.points.size();
+    const double step = n > 1 ? static_cast<double>(kWidth) / static_cast<double>(n - 1) : 0;
+    auto x = [&](std::size_t i) { return kLeft + (n > 1 ? step * static_cast<double>(i) : kWidth / 2.0); };
+    auto y = [&](double v) { return kTop + kHeight * (high - v) / (high - low); };
+    std::string upper, lower, line, dots;
+    for (std::size_t i = 0; i < n; ++i) {
+        const MeanPoint& p = chart.points[i];
+        upper += Format("%.1f,%.1f ", x(i), y(p.upper));
+        lower += Format("%.1f,%.1f ", x(i), y(p.lower));
+        line += Format("%.1f,%.1f ", x(i), y(p.mean));
+        dots += Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.0f\" fill=\"", x(i), y(p.mean), p.outside ? 4 : 2) +
+                (p.outside ? "#b2182b" : "#08519c") + "\"><title>" + Escaped(p.period) +
+                Format(": mean %.2f of %.0f runs (limits %.2f to %.2f)", p.mean, static_cast<double>(p.values), p.lower,
+                       p.upper) +
+                (p.outside ? ", beyond its limits" : "") + "</title></circle>";
+    }
+    std::string body;
+    body += "<polyline points=\"" + upper + "\" fill=\"none\" stroke=\"#d6604d\" stroke-dasharray=\"4 3\"/>";
+    body += "<polyline points=\"" + lower + "\" fill=\"none\" stroke=\"#d6604d\" stroke-dasharray=\"4 3\"/>";
+    body += Format("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#777\"/>", kLeft, y(chart.centre),
+                   kLeft + kWidth, y(chart.centre));
+    body += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#08519c\" stroke-width=\"1\"/>" + dots;
+    body += Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop, kLeft,
+                   kTop + kHeight);
+    body += Label(kLeft - 4, kTop + 8, Format("%.1f", high), "end");
+    body += Label(kLeft - 4, kTop + kHeight, Format("%.1f", low), "end");
+    body += Label(kLeft + kWidth + 4, y(chart.centre) + 4, Format("centre %.2f", chart.centre));
+    body += Label(kLeft, kTop + kHeight + 14, chart.points.front().period);
+    if (n > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, chart.points.back().period, "end");
+    body += Label(kLeft + kWidth / 2.0, kTop + kHeight + 28,
+                  std::string("mean IC stray per ") + periodName + " (" + unit + "); dashed: 3-sigma limits of each " +
+                      periodName + "'s own runs",
+                  "middle");
+    return Svg(kLeft + kWidth + 110, kTop + kHeight + 34, body);
+}
+
 }  // namespace lineresults
