@@ -265,6 +265,35 @@ TEST_P(LineTest, PairCloseToItsLimitHasTheWorstCapability) {
     EXPECT_NE(ReadFile(page).find("The capability of the Test1 pairs is not known"), std::string::npos);
 }
 
+TEST_P(LineTest, HeadlineSaysWhatTheLastCollectLeftOut) {
+    const std::string station = Station("station-a");
+    const std::string cut = Record(RunFault::Cell);
+    WriteFile(station + "/" + LogName(1), Record());
+    WriteFile(station + "/" + LogName(2), cut.substr(0, cut.size() / 2));
+    std::string broken = Record(RunFault::ShortedPair);
+    broken.replace(broken.find("Short, "), 5, "Shrt,");
+    WriteFile(station + "/" + LogName(3), broken);
+    EXPECT_EQ(Collect({station}).exitCode, 1);  // the broken file
+    const ReportData first = Read(db);
+    ASSERT_TRUE(first.lastCollect.has_value());
+    EXPECT_EQ(first.lastCollect->runsAdded, 1);
+    EXPECT_EQ(first.lastCollect->heldBack, 1);
+    EXPECT_EQ(first.lastCollect->brokenFiles, 1);
+    const std::string page = folder + "/report.html";
+    ASSERT_EQ(RunTestLog({"report", "--db", db, "-o", page}, folder).exitCode, 0);
+    EXPECT_NE(ReadFile(page).find("1 records cut short, held back until complete; 1 broken files"), std::string::npos);
+
+    // The cut record completed and the broken file mended: the next collect left nothing out.
+    WriteFile(station + "/" + LogName(2), cut.substr(cut.size() / 2), true);
+    WriteFile(station + "/" + LogName(3), Record(RunFault::ShortedPair));
+    EXPECT_EQ(Collect({station}).exitCode, 0);
+    const ReportData second = Read(db);
+    ASSERT_TRUE(second.lastCollect.has_value());
+    EXPECT_EQ(second.lastCollect->runsAdded, 2);
+    EXPECT_EQ(second.lastCollect->heldBack, 0);
+    EXPECT_EQ(second.lastCollect->brokenFiles, 0);
+}
+
 TEST_P(LineTest, RunsNameEachRecordByItsNumberInItsFile) {
     // Two failed runs in one file, a third appended after the first collect.
     const std::string station = Station("station-a");

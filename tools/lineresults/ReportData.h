@@ -53,11 +53,18 @@ struct StrayPoint {
     double minimum = 0, maximum = 0;  // the lowest and the highest run mean
 };
 
+// What the last collect found.
+struct LastCollect {
+    std::string finished;  // "YYYY-MM-DD hh:mm:ss", local time
+    int64_t filesRead = 0, runsAdded = 0, runsKnown = 0, heldBack = 0, brokenFiles = 0;
+};
+
 struct ReportData {
     RunFilter filter;
     std::string source;  // the database it was read from
     std::string made;    // when the page was made, "YYYY-MM-DD hh:mm"; the command sets it
     int64_t runs = 0, passed = 0;
+    std::optional<LastCollect> lastCollect;  // none when the database keeps no record of its collects
     std::vector<YieldRow> byDay, byStation, byModel;
     std::vector<CauseRow> causes;  // most main-cause runs first
     std::vector<HeatLayout> layouts;

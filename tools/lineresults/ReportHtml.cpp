@@ -48,6 +48,17 @@ std::string PointLink(CRunLinks& links, const ReportData& data, const PChart& ch
                       PointOptions(data, chart, point));
 }
 
+// What the last collect left out, marked when it left anything out.
+std::string LastCollectText(const std::optional<LastCollect>& last) {
+    if (!last) return "<p class=\"note\">last collect: not recorded in this database (collected by a version that kept "
+                      "no record of its collects)</p>";
+    const bool leftOut = last->heldBack > 0 || last->brokenFiles > 0;
+    return std::string(leftOut ? "<p class=\"worst\">" : "<p>") + "last collect " + Escaped(last->finished) + ": " +
+           Number(last->runsAdded) + " new runs from " + Number(last->filesRead) + " files; " + Number(last->heldBack) +
+           " records cut short, held back until complete; " + Number(last->brokenFiles) + " broken files" +
+           (leftOut ? " (tervex-testlog collect names them)" : "") + "</p>";
+}
+
 std::string Headline(const ReportData& data, CRunLinks& links, const std::string& filterText) {
     std::string period = data.byDay.empty() ? "no runs"
                                             : data.byDay.front().key + " to " + data.byDay.back().key + " (" +
@@ -56,7 +67,8 @@ std::string Headline(const ReportData& data, CRunLinks& links, const std::string
     return "<p class=\"big\">yield " + Percent(data.passed, data.runs) + " &middot; " + Number(data.runs) + " runs, " +
            Number(data.passed) + " PASS, " +
            links.Link(kAllFailedKey, Number(failed) + " FAIL", "Every failed run", "") + "</p><p>" + period +
-           " &middot; " + filterText + " &middot; " + Escaped(data.source) + " &middot; made " + data.made + "</p>";
+           " &middot; " + filterText + " &middot; " + Escaped(data.source) + " &middot; made " + data.made + "</p>" +
+           LastCollectText(data.lastCollect);
 }
 
 std::string ActionSection(const ReportData& data, CRunLinks& links) {

@@ -18,14 +18,15 @@ public:
     CReader(CResultsDatabase& db, const RunFilter& filter, std::string& error)
         : db(db), runs(Where(filter, "r")), groups(Where(filter, "g")), pairs(Where(filter, "p")), error(error) {}
 
-    // Runs `statement` with the runs condition (or the cell groups' one, which fits any
-    // table aliased g or p with day, station and model columns) and `more` values after it,
-    // and hands each row to `row`.
-    bool Each(const std::string& statement, bool onGroups, const std::function<void(const QSqlQuery&)>& row,
+    // Runs `statement` with the values of the condition on `table` (none for Table::None)
+    // and `more` after them, and hands each row to `row`.
+    enum class Table { None, Runs, Groups, Pairs };
+    bool Each(const std::string& statement, Table table, const std::function<void(const QSqlQuery&)>& row,
               const std::vector<QVariant>& more = {}) {
         QSqlQuery query(db.Connection());
         query.setForwardOnly(true);
-        const Condition& condition = onGroups ? groups : runs;
+        static const Condition kNone;
+        const Condition& condition = table == Table::Runs ? runs : table == Table::Groups ? groups : table == Table::Pairs ? pairs : kNone;
         if (!query.prepare(QString::fromStdString(statement))) return Fail(query);
         for (std::size_t i = 0; i < condition.values.size(); ++i) query.bindValue(static_cast<int>(i), condition.values[i]);
         for (std::size_t i = 0; i < more.size(); ++i)
@@ -50,11 +51,13 @@ private:
     std::string& error;
 };
 
+using Table = CReader::Table;
+
 std::string Text(const QSqlQuery& query, int column) { return query.value(column).toString().toStdString(); }
 int64_t Number(const QSqlQuery& query, int column) { return query.value(column).toLongLong(); }
 
 bool ReadYield(CReader& reader, const char* column, std::vector<YieldRow>& rows) {
-    return reader.Each(sql::YieldBy(column, reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+    return reader.Each(sql::YieldBy(column, reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
         rows.push_back({Text(q, 0), Number(q, 1), Number(q, 2)});
     });
 }
@@ -69,11 +72,11 @@ bool ReadCauses(CReader& reader, ReportData& data) {
         return &entry;
     };
     const bool read =
-        reader.Each(sql::MainCauses(reader.RunsWhere()), false,
+        reader.Each(sql::MainCauses(reader.RunsWhere()), Table::Runs,
                     [&](const QSqlQuery& q) { if (CauseRow* r = row(q)) r->mainRuns = Number(q, 1); }) &&
-        reader.Each(sql::CauseRuns(reader.RunsWhere()), false,
+        reader.Each(sql::CauseRuns(reader.RunsWhere()), Table::Runs,
                     [&](const QSqlQuery& q) { if (CauseRow* r = row(q)) r->showingRuns = Number(q, 1); }) &&
-        reader.Each(sql::CauseDetails(reader.Kind(), reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+        reader.Each(sql::CauseDetails(reader.Kind(), reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
             if (CauseRow* r = row(q); r && r->details.size() < testlog::kDetailsPerCause) r->details.emplace_back(Text(q, 1), Number(q, 2));
         });
     if (!read) return false;
@@ -85,7 +88,7 @@ bool ReadCauses(CReader& reader, ReportData& data) {
 }
 
 bool ReadCells(CReader& reader, ReportData& data) {
-    return reader.Each(sql::CellStats(reader.GroupsWhere()), true, [&](const QSqlQuery& q) {
+    return reader.Each(sql::CellStats(reader.GroupsWhere()), Table::Groups, [&](const QSqlQuery& q) {
         const std::string name = Text(q, 0);
         if (data.layouts.empty() || data.layouts.back().name != name) {
             const std::optional<LayoutShape> shape = ParseLayoutName(name);
@@ -110,11 +113,19 @@ bool ReadCells(CReader& reader, ReportData& data) {
     });
 }
 
+bool ReadLastCollect(CReader& reader, ReportData& data) {
+    // Databases collected by a version that kept no record of its collects lack the table.
+    if (!reader.Has("collects")) return true;
+    return reader.Each(sql::kLastCollect, Table::None, [&](const QSqlQuery& q) {
+        data.lastCollect = LastCollect{Text(q, 0), Number(q, 1), Number(q, 2), Number(q, 3), Number(q, 4), Number(q, 5)};
+    });
+}
+
 // Each station's mean IC stray per period.
 bool ReadStrayCharts(CReader& reader, ReportData& data) {
     data.strayHourly = data.byDay.size() <= kStrayHourlyDays;
     std::map<std::string, std::vector<PeriodSums>> stations;
-    const bool read = reader.Each(sql::IcStrayByStationPeriod(data.strayHourly, reader.RunsWhere()), false,
+    const bool read = reader.Each(sql::IcStrayByStationPeriod(data.strayHourly, reader.RunsWhere()), Table::Runs,
                                   [&](const QSqlQuery& q) {
                                       stations[Text(q, 0)].push_back(
                                           {Text(q, 1), Number(q, 2), q.value(3).toDouble(), q.value(4).toDouble()});
@@ -129,7 +140,7 @@ bool ReadPairs(CReader& reader, ReportData& data) {
     // A database collected before the pair sums were kept, opened only to read, lacks them.
     if (!reader.Has("pair_sums")) return true;
     std::vector<PairCapability> pairs;
-    const bool read = reader.Each(sql::PairStats(reader.PairsWhere()), true, [&](const QSqlQuery& q) {
+    const bool read = reader.Each(sql::PairStats(reader.PairsWhere()), Table::Pairs, [&](const QSqlQuery& q) {
         PairCapability pair;
         pair.channelA = static_cast<int>(Number(q, 0));
         pair.channelB = static_cast<int>(Number(q, 1));
@@ -145,7 +156,7 @@ bool ReadPairs(CReader& reader, ReportData& data) {
     if (data.pairs->empty()) return true;
     const PairCapability& worst = data.pairs->front();
     return reader.Each(
-        sql::PairBins(reader.PairsWhere()), true,
+        sql::PairBins(reader.PairsWhere()), Table::Pairs,
         [&](const QSqlQuery& q) { data.worstPairBins.emplace_back(static_cast<int>(Number(q, 0)), Number(q, 1)); },
         {worst.channelA, worst.channelB, worst.limit});
 }
@@ -175,7 +186,7 @@ bool ReadPCharts(CReader& reader, ReportData& data) {
     data.hourly = data.byDay.size() <= kHourlyDays;
     std::map<std::string, std::vector<PeriodCount>> stations;
     std::vector<PeriodCount> line;
-    const bool read = reader.Each(sql::YieldByStationPeriod(data.hourly, reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+    const bool read = reader.Each(sql::YieldByStationPeriod(data.hourly, reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
         const PeriodCount count{Text(q, 1), Number(q, 2), Number(q, 2) - Number(q, 3)};
         stations[Text(q, 0)].push_back(count);
         if (line.empty() || line.back().period != count.period) line.push_back({count.period, 0, 0});
@@ -205,18 +216,18 @@ bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& d
     data.filter = filter;
     CReader reader(db, filter, error);
     const bool read =
-        reader.Each(sql::Totals(reader.RunsWhere()), false,
+        reader.Each(sql::Totals(reader.RunsWhere()), Table::Runs,
                     [&](const QSqlQuery& q) {
                         data.runs = Number(q, 0);
                         data.passed = Number(q, 1);
                     }) &&
         ReadYield(reader, "day", data.byDay) && ReadYield(reader, "station", data.byStation) &&
         ReadYield(reader, "model", data.byModel) && ReadCauses(reader, data) && ReadCells(reader, data) &&
-        reader.Each(sql::IcStrayByHour(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+        reader.Each(sql::IcStrayByHour(reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
             data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
                                     q.value(4).toDouble()});
         }) &&
-        ReadPCharts(reader, data) && ReadStrayCharts(reader, data) && ReadPairs(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
+        ReadPCharts(reader, data) && ReadStrayCharts(reader, data) && ReadPairs(reader, data) && ReadLastCollect(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
     if (read) RateCells(data);
     return read;
 }

@@ -47,6 +47,10 @@ std::vector<std::string> Schema(Dialect dialect) {
             integer + " NOT NULL, UNIQUE (day, station, model, channel_a, channel_b, pair_limit))",
         "CREATE TABLE IF NOT EXISTS pair_bins (sums_id " + integer + " NOT NULL REFERENCES pair_sums (id), bin " +
             integer + " NOT NULL, runs " + integer + " NOT NULL, PRIMARY KEY (sums_id, bin))",
+        // Added later: what each collect found, so a report can say what its last one held back.
+        "CREATE TABLE IF NOT EXISTS collects (id " + id + ", finished TEXT NOT NULL, files_read " + integer +
+            " NOT NULL, runs_added " + integer + " NOT NULL, runs_known " + integer + " NOT NULL, held_back " +
+            integer + " NOT NULL, broken_files " + integer + " NOT NULL)",
     };
 }
 
@@ -82,6 +86,12 @@ const char* const kAddPairSums =
 const char* const kAddPairBin =
     "INSERT INTO pair_bins (sums_id, bin, runs) VALUES (?, ?, ?) ON CONFLICT (sums_id, bin) DO UPDATE SET runs = "
     "pair_bins.runs + excluded.runs";
+
+const char* const kInsertCollect =
+    "INSERT INTO collects (finished, files_read, runs_added, runs_known, held_back, broken_files) VALUES (?, ?, ?, ?, "
+    "?, ?)";
+const char* const kLastCollect =
+    "SELECT finished, files_read, runs_added, runs_known, held_back, broken_files FROM collects ORDER BY id DESC LIMIT 1";
 
 std::string AddCellStats(int rows) {
     std::string text =

@@ -38,6 +38,10 @@ std::string AddCellStats(int rows);
 extern const char* const kAddPairSums;
 extern const char* const kAddPairBin;  // sums_id, bin, runs, added to the count already there
 
+// collects: one row per collect that finished.
+extern const char* const kInsertCollect;  // finished, files_read, runs_added, runs_known, held_back, broken_files
+extern const char* const kLastCollect;    // the same columns of the newest
+
 // The report's queries. `where` is the text of RunFilter's condition on a table aliased
 // r (runs) or g (cell groups), each with day, station and model columns.
 std::string YieldBy(const char* column, const std::string& where);  // key, runs, passed
