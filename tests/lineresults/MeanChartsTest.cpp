@@ -32,9 +32,18 @@ TEST(MeanCharts, AShiftedPeriodLiesBeyondItsLimitsAndTheOthersDoNot) {
     EXPECT_TRUE(chart.points[4].outside);
     EXPECT_NEAR(chart.points[4].upper, 120.5 + 3 * std::sqrt(20.0 / 15) / 2, 1e-12);
 
-    // Runs that never vary within a period give no limits to be beyond.
-    const MeanChart flat = MakeMeanChart("station-02", {Sums("2026-12-01", {120}), Sums("2026-12-02", {125})});
-    EXPECT_FALSE(flat.points[0].outside || flat.points[1].outside);
+}
+
+TEST(MeanCharts, OneValuePerPeriodTakesItsLimitsFromNeighbours) {
+    // 120, 121, ... 16 times, then 128: moving ranges fifteen of 1 and one of 7; the jump
+    // lies beyond the limits.
+    std::vector<PeriodSums> periods;
+    for (int i = 0; i < 16; ++i) periods.push_back(Sums("h", {i % 2 == 0 ? 120.0 : 121.0}));
+    periods.push_back(Sums("h", {128}));
+    const MeanChart chart = MakeMeanChart("station-01", periods);
+    EXPECT_NEAR(chart.deviation, 22.0 / 16 / 1.128, 1e-12);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_FALSE(chart.points[i].outside) << i;
+    EXPECT_TRUE(chart.points[16].outside);
 }
 
 }  // namespace

@@ -25,11 +25,15 @@ chromium_flags=(--headless --no-sandbox --disable-gpu --disable-quic --no-first-
   --disable-component-update --disable-sync --user-data-dir="$profile" --enable-logging=stderr --v=0)
 # Each run of the browser ends within its limit; `timeout` stops the one it started.
 timeout 120 chromium "${chromium_flags[@]}" --dump-dom "$page" >"$out/dom.html" 2>"$out/browser.log"
-timeout 120 chromium "${chromium_flags[@]}" --window-size=1400,6000 --screenshot="$out/line-report.png" "$page" \
+timeout 120 chromium "${chromium_flags[@]}" --window-size=1400,9000 --screenshot="$out/line-report.png" "$page" \
   >/dev/null 2>>"$out/browser.log"
-# The list of runs behind the first count that links to one, as its link opens it.
+# The list of runs behind the first count that links to one. Headless Chromium shoots the
+# top of a page whatever its fragment, so a copy shows that list alone at its top, with the
+# page's own style.
 anchor=$(grep -o 'href="#runs-[0-9]*"' "$out/line report.html" | head -1 | sed 's/href="#\(.*\)"/\1/')
-timeout 120 chromium "${chromium_flags[@]}" --window-size=1400,900 --screenshot="$out/runs-list.png" "$page#$anchor" \
+sed "s|</style>|body>*:not(#$anchor){display:none}</style>|" "$out/line report.html" >"$out/runs-list.html"
+list="file://$out/runs-list.html"
+timeout 120 chromium "${chromium_flags[@]}" --window-size=1400,700 --screenshot="$out/runs-list.png" "${list// /%20}" \
   >/dev/null 2>>"$out/browser.log"
 
 status=0
@@ -48,6 +52,6 @@ for target in $(grep -o 'href="#[^"]*"' "$out/dom.html" | sort -u | sed 's/href=
   grep -q "id=\"$target\"" "$out/dom.html" || { echo "report-in-browser: link to #$target leads nowhere"; status=1; }
 done
 [ -n "$anchor" ] || { echo "report-in-browser: no count links to its runs"; status=1; }
-[ -s "$out/line-report.png" ] || { echo "report-in-browser: no screenshot"; status=1; }
+[ -s "$out/line-report.png" ] && [ -s "$out/runs-list.png" ] || { echo "report-in-browser: no screenshot"; status=1; }
 [ $status -eq 0 ] && echo "report-in-browser: the page loads without errors; screenshot $out/line-report.png"
 exit $status

@@ -4,6 +4,25 @@
 #include <cmath>
 
 namespace lineresults {
+namespace {
+
+// One value per period leaves no spread within them: the deviation of single values is then
+// taken from the mean distance between neighbours, divided by 1.128 (its expected value for
+// a standard deviation of 1).
+double MovingRangeDeviation(const std::vector<PeriodSums>& sums) {
+    double ranges = 0, previous = 0;
+    int64_t count = -1;
+    for (const PeriodSums& period : sums) {
+        if (period.values == 0) continue;
+        const double mean = period.sum / static_cast<double>(period.values);
+        if (count >= 0) ranges += std::abs(mean - previous);
+        previous = mean;
+        ++count;
+    }
+    return count > 0 ? ranges / static_cast<double>(count) / 1.128 : 0;
+}
+
+}  // namespace
 
 MeanChart MakeMeanChart(std::string name, const std::vector<PeriodSums>& sums) {
     MeanChart chart{std::move(name), 0, 0, {}};
@@ -18,7 +37,7 @@ MeanChart MakeMeanChart(std::string name, const std::vector<PeriodSums>& sums) {
     }
     if (values == 0) return chart;
     chart.centre = total / static_cast<double>(values);
-    chart.deviation = freedom > 0 ? std::sqrt(within / static_cast<double>(freedom)) : 0;
+    chart.deviation = freedom > 0 ? std::sqrt(within / static_cast<double>(freedom)) : MovingRangeDeviation(sums);
     for (const PeriodSums& period : sums) {
         if (period.values == 0) continue;
         MeanPoint point{period.period, period.values, period.sum / static_cast<double>(period.values)};

@@ -2,7 +2,8 @@
 // Charts of a measurement's mean per period (an X-bar chart): the centre line is the mean
 // of every value, and each point's limits lie three standard deviations of a mean of its
 // own number of values about it, the deviation taken within the periods so that a shift
-// between periods does not widen the limits that should show it.
+// between periods does not widen the limits that should show it (with one value in every
+// period, from the distance between neighbouring periods instead).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -73,7 +73,7 @@ struct ReportData {
     bool hourly = false;
     std::vector<PChart> pCharts;  // the whole line's first, then each station's
     // Each station's mean IC stray per hour when the runs cover at most kStrayHourlyDays
-    // days, else per day.
+    // days with kStrayRunsPerHour runs or more in a station's hour on the average, else per day.
     bool strayHourly = false;
     std::vector<MeanChart> strayCharts;
     // Each Test1 pair and logged limit, worst first; none when the database keeps no pair
@@ -86,5 +86,6 @@ struct ReportData {
 };
 inline constexpr std::size_t kHourlyDays = 2;
 inline constexpr std::size_t kStrayHourlyDays = 7;
+inline constexpr int64_t kStrayRunsPerHour = 5;
 
 }  // namespace lineresults

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tools/lineresults/FilterCondition.h"
+#include "tools/lineresults/RunGroups.h"
 #include "tools/lineresults/RunList.h"
 #include "tools/testlog/Wording.h"
 
@@ -55,12 +56,6 @@ using Table = CReader::Table;
 
 std::string Text(const QSqlQuery& query, int column) { return query.value(column).toString().toStdString(); }
 int64_t Number(const QSqlQuery& query, int column) { return query.value(column).toLongLong(); }
-
-bool ReadYield(CReader& reader, const char* column, std::vector<YieldRow>& rows) {
-    return reader.Each(sql::YieldBy(column, reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
-        rows.push_back({Text(q, 0), Number(q, 1), Number(q, 2)});
-    });
-}
 
 bool ReadCauses(CReader& reader, ReportData& data) {
     std::map<Cause, CauseRow> causes;
@@ -121,20 +116,6 @@ bool ReadLastCollect(CReader& reader, ReportData& data) {
     });
 }
 
-// Each station's mean IC stray per period.
-bool ReadStrayCharts(CReader& reader, ReportData& data) {
-    data.strayHourly = data.byDay.size() <= kStrayHourlyDays;
-    std::map<std::string, std::vector<PeriodSums>> stations;
-    const bool read = reader.Each(sql::IcStrayByStationPeriod(data.strayHourly, reader.RunsWhere()), Table::Runs,
-                                  [&](const QSqlQuery& q) {
-                                      stations[Text(q, 0)].push_back(
-                                          {Text(q, 1), Number(q, 2), q.value(3).toDouble(), q.value(4).toDouble()});
-                                  });
-    if (!read) return false;
-    for (const auto& [station, sums] : stations) data.strayCharts.push_back(MakeMeanChart(station, sums));
-    return true;
-}
-
 // Each pair's capability against its logged limit, and the bins of the worst.
 bool ReadPairs(CReader& reader, ReportData& data) {
     // A database collected before the pair sums were kept, opened only to read, lacks them.
@@ -181,22 +162,15 @@ void RateCells(ReportData& data) {
                      [](const CellCapability& a, const CellCapability& b) { return a.cpk < b.cpk; });
 }
 
-// The line's p-chart and each station's, from the runs per station and period.
-bool ReadPCharts(CReader& reader, ReportData& data) {
-    data.hourly = data.byDay.size() <= kHourlyDays;
-    std::map<std::string, std::vector<PeriodCount>> stations;
-    std::vector<PeriodCount> line;
-    const bool read = reader.Each(sql::YieldByStationPeriod(data.hourly, reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
-        const PeriodCount count{Text(q, 1), Number(q, 2), Number(q, 2) - Number(q, 3)};
-        stations[Text(q, 0)].push_back(count);
-        if (line.empty() || line.back().period != count.period) line.push_back({count.period, 0, 0});
-        line.back().runs += count.runs;
-        line.back().failed += count.failed;
+// The runs per station, model and hour, folded into the figures made of them.
+bool ReadRunGroups(CReader& reader, ReportData& data) {
+    std::vector<RunGroup> groups;
+    const bool read = reader.Each(sql::RunGroups(reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
+        groups.push_back({Text(q, 0), Text(q, 1), Text(q, 2), Number(q, 3), Number(q, 4), Number(q, 5),
+                          q.value(6).toDouble(), q.value(7).toDouble(), q.value(8).toDouble(), q.value(9).toDouble()});
     });
-    if (!read) return false;
-    data.pCharts.push_back(MakePChart("", line));
-    for (const auto& [station, counts] : stations) data.pCharts.push_back(MakePChart(station, counts));
-    return true;
+    if (read) FoldRunGroups(groups, data);
+    return read;
 }
 
 }  // namespace
@@ -215,19 +189,9 @@ bool ReadNames(CResultsDatabase& db, const char* column, std::vector<std::string
 bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& data, std::string& error) {
     data.filter = filter;
     CReader reader(db, filter, error);
-    const bool read =
-        reader.Each(sql::Totals(reader.RunsWhere()), Table::Runs,
-                    [&](const QSqlQuery& q) {
-                        data.runs = Number(q, 0);
-                        data.passed = Number(q, 1);
-                    }) &&
-        ReadYield(reader, "day", data.byDay) && ReadYield(reader, "station", data.byStation) &&
-        ReadYield(reader, "model", data.byModel) && ReadCauses(reader, data) && ReadCells(reader, data) &&
-        reader.Each(sql::IcStrayByHour(reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
-            data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
-                                    q.value(4).toDouble()});
-        }) &&
-        ReadPCharts(reader, data) && ReadStrayCharts(reader, data) && ReadPairs(reader, data) && ReadLastCollect(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
+    const bool read = ReadRunGroups(reader, data) && ReadCauses(reader, data) && ReadCells(reader, data) &&
+                      ReadPairs(reader, data) && ReadLastCollect(reader, data) &&
+                      ReadRunLists(db, filter, data.hourly, data.runLists, error);
     if (read) RateCells(data);
     return read;
 }

@@ -103,11 +103,6 @@ std::string AddCellStats(int rows) {
     return text;
 }
 
-std::string YieldBy(const char* column, const std::string& where) {
-    return std::string("SELECT r.") + column + ", COUNT(*), SUM(r.passed) FROM runs r" + where + " GROUP BY r." +
-           column + " ORDER BY r." + column;
-}
-
 std::string MainCauses(const std::string& where) {
     return "SELECT r.main_cause, COUNT(*) FROM runs r" + where + (where.empty() ? " WHERE" : " AND") +
            " r.passed = 0 GROUP BY r.main_cause";
@@ -143,27 +138,12 @@ std::string PairBins(const std::string& where) {
            " p.channel_a = ? AND p.channel_b = ? AND p.pair_limit = ? GROUP BY b.bin ORDER BY b.bin";
 }
 
-std::string IcStrayByHour(const std::string& where) {
-    return "SELECT SUBSTR(r.run_time, 1, 13) AS hour, COUNT(r.ic_stray_mean), AVG(r.ic_stray_mean), "
-           "MIN(r.ic_stray_mean), MAX(r.ic_stray_mean) FROM runs r" +
-           where + (where.empty() ? " WHERE" : " AND") +
-           " r.ic_stray_mean IS NOT NULL GROUP BY SUBSTR(r.run_time, 1, 13) ORDER BY hour";
+std::string RunGroups(const std::string& where) {
+    return "SELECT r.station, r.model, SUBSTR(r.run_time, 1, 13) AS hour, COUNT(*), SUM(r.passed), "
+           "COUNT(r.ic_stray_mean), SUM(r.ic_stray_mean), SUM(r.ic_stray_mean * r.ic_stray_mean), MIN(r.ic_stray_mean), "
+           "MAX(r.ic_stray_mean) FROM runs r" +
+           where + " GROUP BY r.station, r.model, SUBSTR(r.run_time, 1, 13)";
 }
-
-std::string IcStrayByStationPeriod(bool hourly, const std::string& where) {
-    const std::string period = hourly ? "SUBSTR(r.run_time, 1, 13)" : "r.day";
-    return "SELECT r.station, " + period + " AS period, COUNT(r.ic_stray_mean), SUM(r.ic_stray_mean), "
-           "SUM(r.ic_stray_mean * r.ic_stray_mean) FROM runs r" + where + (where.empty() ? " WHERE" : " AND") +
-           " r.ic_stray_mean IS NOT NULL GROUP BY r.station, " + period + " ORDER BY r.station, period";
-}
-
-std::string YieldByStationPeriod(bool hourly, const std::string& where) {
-    const std::string period = hourly ? "SUBSTR(r.run_time, 1, 13)" : "r.day";
-    return "SELECT r.station, " + period + " AS period, COUNT(*), SUM(r.passed) FROM runs r" + where +
-           " GROUP BY r.station, " + period + " ORDER BY period, r.station";
-}
-
-std::string Totals(const std::string& where) { return "SELECT COUNT(*), SUM(r.passed) FROM runs r" + where; }
 
 std::string Names(const char* column) {
     return std::string("SELECT DISTINCT ") + column + " FROM runs ORDER BY " + column;

@@ -44,7 +44,6 @@ extern const char* const kLastCollect;    // the same columns of the newest
 
 // The report's queries. `where` is the text of RunFilter's condition on a table aliased
 // r (runs) or g (cell groups), each with day, station and model columns.
-std::string YieldBy(const char* column, const std::string& where);  // key, runs, passed
 std::string MainCauses(const std::string& where);                   // cause, runs
 std::string CauseRuns(const std::string& where);                    // cause, runs showing it
 // cause, detail, runs; most runs first, equal counts in the byte order of their details
@@ -54,12 +53,9 @@ std::string CellStats(const std::string& where);  // layout, row, column, runs, 
 std::string PairStats(const std::string& where);
 // bin, runs of one pair and limit, bound after the condition's values
 std::string PairBins(const std::string& where);
-std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, lowest and highest run mean
-// station, period (as below), runs with an IC stray, sum and sum of squares of their mean IC stray
-std::string IcStrayByStationPeriod(bool hourly, const std::string& where);
-// station, period (day, or "YYYY-MM-DD hh" when `hourly`), runs, passed; by period.
-std::string YieldByStationPeriod(bool hourly, const std::string& where);
-std::string Totals(const std::string& where);          // runs, passed
+// station, model, hour ("YYYY-MM-DD hh"), runs, passed, runs with an IC stray, the sum, sum of
+// squares, lowest and highest of their mean IC stray
+std::string RunGroups(const std::string& where);
 std::string Names(const char* column);                 // every station or model of the runs
 std::string Placeholders(std::size_t count);           // "?, ?, ?"
 
