@@ -142,6 +142,8 @@ TEST_P(LineTest, DriftingStationIsOutOfControlOnItsLateDaysAndItsRunsAreListed) 
     shape.seed = 11;
     shape.driftStation = 3;
     shape.driftRate = 0.8;
+    shape.weakPair = 10;  // and a pair close to its limit on every station
+    shape.weakPairMean = 2600;
     WriteSyntheticLine(shape, 0.004);
     const std::string line = Line();
     std::vector<std::string> folders;
@@ -150,6 +152,9 @@ TEST_P(LineTest, DriftingStationIsOutOfControlOnItsLateDaysAndItsRunsAreListed) 
     ASSERT_EQ(collected.exitCode, 0) << collected.err;
     const ReportData data = Read(db);
 
+    ASSERT_TRUE(data.pairs.has_value());
+    ASSERT_FALSE(data.pairs->empty());
+    EXPECT_EQ(data.pairs->front().Name(), "Tx 10 - Tx 11");
     ASSERT_FALSE(data.hourly);
     ASSERT_EQ(data.pCharts.size(), 6u);  // the line, then station-01 ... station-05
     for (const PChart& chart : data.pCharts) {
