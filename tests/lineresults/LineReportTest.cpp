@@ -73,10 +73,11 @@ void ExpectCells(const ReportData& data, const std::map<std::pair<int, int>, Dir
     }
 }
 
-ReportData Read(const std::string& target, const RunFilter& filter = {}) {
+ReportData Read(const std::string& target, const RunFilter& filter = {}, int tolerance = testlog::kDefaultChannelTolerance) {
     CResultsDatabase db;
     std::string error;
     ReportData data;
+    data.tolerance = tolerance;
     EXPECT_TRUE(db.Open(target, CResultsDatabase::Use::Read, error)) << error;
     EXPECT_TRUE(ReadReportData(db, filter, data, error)) << error;
     return data;
@@ -251,7 +252,11 @@ TEST_P(LineTest, PairCloseToItsLimitHasTheWorstCapability) {
     const std::map<int, int64_t> read(data.worstPairBins.begin(), data.worstPairBins.end());
     EXPECT_EQ(read, bins);
 
-    // Another tolerance narrows the cells' band, and the page says which band it used.
+    // Another tolerance narrows the cells' band (116 to 140 about values near 128): the
+    // worst cell's capability falls below half, and the page says which band it used.
+    const ReportData narrow = Read(db, {}, 29);
+    ASSERT_FALSE(narrow.cells.empty());
+    EXPECT_LT(narrow.cells.front().cpk, data.cells.front().cpk / 2);
     const std::string page = folder + "/report.html";
     ASSERT_EQ(RunTestLog({"report", "--db", db, "--tolerance", "29", "-o", page}, folder).exitCode, 0);
     EXPECT_NE(ReadFile(page).find("a value passes from 116 to 140"), std::string::npos);
