@@ -8,8 +8,10 @@
 # database's size against the logs'; the same for a PostgreSQL server the script starts
 # and stops. Ends with the faults as generated against the causes the
 # database reports. With BEFORE=FOLDER (a folder holding an earlier build's
-# tervex-testlog), its summary and first collects are measured in the same run.
-# usage: [BEFORE=FOLDER] bench/lineresults/line-bench.sh [BUILD_DIR [STATIONS RUNS]]
+# tervex-testlog), its summary and first collects are measured in the same run. With
+# REPORT_ONLY=1 only the report is measured: its time and the page's size and what of it
+# the heat maps and the lists of runs take, over a collect into SQLite.
+# usage: [BEFORE=FOLDER] [REPORT_ONLY=1] bench/lineresults/line-bench.sh [BUILD_DIR [STATIONS RUNS]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -65,6 +67,28 @@ make_line "$work/small" "$stations" "$small_runs"
 folders=("$work"/line/station-*)
 small=("$work"/small/station-*)
 bytes=$(du -sb "$work/line" | cut -f1)
+
+# The report over `target`, best of 3, and the page's size with its largest parts.
+report_page() {  # NAME TARGET
+  local page="$work/$1-report.html"
+  best_of_3 "$bin/tervex-testlog" report --db "$2" -o "$page"
+  local size maps lists
+  size=$(stat -c %s "$page")
+  maps=$(grep -o '<h2>Mutual grid</h2>.*<h2>IC stray' "$page" | wc -c)
+  lists=$(grep -o '<h2>The runs behind the counts</h2>.*' "$page" | wc -c)
+  printf "%-10s report:           %8.2f s  (target <= 1 s), best of 3\n" "$1" "$seconds"
+  printf "%-10s page:             %8.2f MB (target a few MB); heat maps %.2f MB, lists of runs %.2f MB\n" "$1" \
+    "$(awk -v b="$size" 'BEGIN { print b / 1e6 }')" "$(awk -v b="$maps" 'BEGIN { print b / 1e6 }')" \
+    "$(awk -v b="$lists" 'BEGIN { print b / 1e6 }')"
+}
+
+if [ -n "${REPORT_ONLY:-}" ]; then
+  rm -f "$work"/report-only.sqlite*
+  measure "$bin/tervex-testlog" collect --db "$work/report-only.sqlite" "${folders[@]}"
+  printf "%-10s collect:          %8.2f s for %d runs\n" SQLite "$seconds" $((stations * runs))
+  report_page SQLite "$work/report-only.sqlite"
+  exit 0
+fi
 
 # Everything is measured with the files in the page cache.
 find "$work/line" "$work/small" -name '*.csv' -exec cat {} + >/dev/null
@@ -133,8 +157,7 @@ collect_figures() {  # KIND TARGET_RATIO
   done
   measure "$bin/tervex-testlog" collect --db "$target" "${folders[@]}"
   printf "%-10s second collect:   %8.2f s  %s of the first (target <= 0.02)\n" "$kind" "$seconds" "$(ratio "$seconds" "$first")"
-  measure "$bin/tervex-testlog" report --db "$target" -o "$work/$kind-report.html"
-  printf "%-10s report:           %8.2f s  (target <= 1 s)\n" "$kind" "$seconds"
+  report_page "$kind" "$target"
   measure "$bin/tervex-testlog" collect --db "$(fresh "$kind" small)" "${small[@]}"
   printf "%-10s collector peak:   %8d KB for %d runs, %d KB for %d runs: %s x (target <= 1.1)\n" "$kind" "$first_kb" \
     $((stations * runs)) "$peak_kb" $((stations * small_runs)) "$(ratio "$first_kb" "$peak_kb")"

@@ -1,10 +1,13 @@
 // A synthetic line collected and reported: the report shows the faults at the counts they
 // were generated with, and its cell sums agree with the matrices in the files.
+#include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
 #include "tests/lineresults/LineFixture.h"
+#include "tools/lineresults/PairSums.h"
 #include "tools/lineresults/ReportQuery.h"
 #include "tools/testlog/LogReader.h"
 
@@ -70,10 +73,11 @@ void ExpectCells(const ReportData& data, const std::map<std::pair<int, int>, Dir
     }
 }
 
-ReportData Read(const std::string& target, const RunFilter& filter = {}) {
+ReportData Read(const std::string& target, const RunFilter& filter = {}, int tolerance = testlog::kDefaultChannelTolerance) {
     CResultsDatabase db;
     std::string error;
     ReportData data;
+    data.tolerance = tolerance;
     EXPECT_TRUE(db.Open(target, CResultsDatabase::Use::Read, error)) << error;
     EXPECT_TRUE(ReadReportData(db, filter, data, error)) << error;
     return data;
@@ -139,6 +143,8 @@ TEST_P(LineTest, DriftingStationIsOutOfControlOnItsLateDaysAndItsRunsAreListed) 
     shape.seed = 11;
     shape.driftStation = 3;
     shape.driftRate = 0.8;
+    shape.weakPair = 10;  // and a pair close to its limit on every station
+    shape.weakPairMean = 2600;
     WriteSyntheticLine(shape, 0.004);
     const std::string line = Line();
     std::vector<std::string> folders;
@@ -147,6 +153,9 @@ TEST_P(LineTest, DriftingStationIsOutOfControlOnItsLateDaysAndItsRunsAreListed) 
     ASSERT_EQ(collected.exitCode, 0) << collected.err;
     const ReportData data = Read(db);
 
+    ASSERT_TRUE(data.pairs.has_value());
+    ASSERT_FALSE(data.pairs->empty());
+    EXPECT_EQ(data.pairs->front().Name(), "Tx 10 - Tx 11");
     ASSERT_FALSE(data.hourly);
     ASSERT_EQ(data.pCharts.size(), 6u);  // the line, then station-01 ... station-05
     for (const PChart& chart : data.pCharts) {
@@ -186,6 +195,113 @@ TEST_P(LineTest, DriftingStationIsOutOfControlOnItsLateDaysAndItsRunsAreListed) 
               data.runLists.lists.at(StationCauseKey("station-03", Cause::Test1Pair)).total);
     for (const std::string& row : CsvRows(pairs)) EXPECT_NE(row.find(",station-03," + line + "/station-03/"), std::string::npos) << row;
     EXPECT_EQ(RunTestLog({"runs", "--db", db, "--cause", "no such cause"}, folder).exitCode, 2);
+}
+
+// The values pair Tx `channel` - Tx channel+1 read in every complete record of the line's files.
+std::vector<testlog::ShortPair> PairInFiles(const std::string& folder, int channel) {
+    std::vector<testlog::ShortPair> pairs;
+    for (const auto& station : std::filesystem::directory_iterator(folder))
+        for (const auto& file : std::filesystem::directory_iterator(station.path()))
+            for (const testlog::LogRecord& record : testlog::ReadTestLog(ReadFile(file.path().string())).records)
+                for (const testlog::ShortPair& pair : record.test1.pairs)
+                    if (pair.channelA == channel) pairs.push_back(pair);
+    return pairs;
+}
+
+TEST_P(LineTest, PairCloseToItsLimitHasTheWorstCapability) {
+    linegen::LineShape shape;
+    shape.stations = 3;
+    shape.runs = 150;
+    shape.days = 3;
+    shape.seed = 21;
+    shape.weakPair = 10;
+    shape.weakPairMean = 2600;
+    WriteSyntheticLine(shape, 0.01);
+    const std::string line = Line();
+    ASSERT_EQ(Collect({line + "/station-01", line + "/station-02", line + "/station-03"}).exitCode, 0);
+    const ReportData data = Read(db);
+
+    // The weak pair first, its figures those of its values in the files.
+    ASSERT_TRUE(data.pairs.has_value());
+    ASSERT_GT(data.pairs->size(), 90u);
+    const PairCapability& worst = data.pairs->front();
+    EXPECT_EQ(worst.Name(), "Tx 10 - Tx 11");
+    const std::vector<testlog::ShortPair> values = PairInFiles(line, 10);
+    double sum = 0, squares = 0;
+    int64_t failed = 0;
+    std::map<int, int64_t> bins;
+    for (const testlog::ShortPair& pair : values) {
+        sum += pair.value;
+        squares += static_cast<double>(pair.value) * pair.value;
+        failed += pair.value <= 2500;
+        ++bins[PairBin(pair.value)];
+    }
+    const double n = static_cast<double>(values.size());
+    const double mean = sum / n, deviation = std::sqrt(squares / n - mean * mean);
+    EXPECT_EQ(worst.spread.runs, static_cast<int64_t>(values.size()));
+    EXPECT_EQ(worst.limit, 2500);
+    EXPECT_NEAR(worst.spread.mean, mean, 1e-9);
+    EXPECT_NEAR(worst.spread.deviation, deviation, 1e-6);
+    EXPECT_NEAR(worst.cpk, (mean - 2500) / (3 * deviation), 1e-6);
+    EXPECT_LT(worst.cpk, 1.0);
+    for (std::size_t i = 1; i < data.pairs->size(); ++i) EXPECT_GT((*data.pairs)[i].cpk, worst.cpk) << (*data.pairs)[i].Name();
+    // Its failures are the runs behind its count, and its histogram holds every value.
+    ASSERT_GT(failed, 0);
+    EXPECT_EQ(worst.failures, failed);
+    EXPECT_EQ(data.runLists.lists.at(DetailKey(Cause::Test1Pair, "Tx 10 - Tx 11")).total, failed);
+    const std::map<int, int64_t> read(data.worstPairBins.begin(), data.worstPairBins.end());
+    EXPECT_EQ(read, bins);
+
+    // Another tolerance narrows the cells' band (116 to 140 about values near 128): the
+    // worst cell's capability falls below half, and the page says which band it used.
+    const ReportData narrow = Read(db, {}, 29);
+    ASSERT_FALSE(narrow.cells.empty());
+    EXPECT_LT(narrow.cells.front().cpk, data.cells.front().cpk / 2);
+    const std::string page = folder + "/report.html";
+    ASSERT_EQ(RunTestLog({"report", "--db", db, "--tolerance", "29", "-o", page}, folder).exitCode, 0);
+    EXPECT_NE(ReadFile(page).find("a value passes from 116 to 140"), std::string::npos);
+    EXPECT_EQ(RunTestLog({"report", "--db", db, "--tolerance", "0", "-o", page}, folder).exitCode, 2);
+
+    // A database collected before the pair sums were kept: the capability is not known.
+    {
+        CResultsDatabase old;
+        std::string error;
+        ASSERT_TRUE(old.Open(db, CResultsDatabase::Use::Write, error)) << error;
+        QSqlQuery drop(old.Connection());
+        ASSERT_TRUE(drop.exec("DROP TABLE pair_bins") && drop.exec("DROP TABLE pair_sums"));
+    }
+    EXPECT_FALSE(Read(db).pairs.has_value());
+    ASSERT_EQ(RunTestLog({"report", "--db", db, "-o", page}, folder).exitCode, 0);
+    EXPECT_NE(ReadFile(page).find("The capability of the Test1 pairs is not known"), std::string::npos);
+}
+
+TEST_P(LineTest, HeadlineSaysWhatTheLastCollectLeftOut) {
+    const std::string station = Station("station-a");
+    const std::string cut = Record(RunFault::Cell);
+    WriteFile(station + "/" + LogName(1), Record());
+    WriteFile(station + "/" + LogName(2), cut.substr(0, cut.size() / 2));
+    std::string broken = Record(RunFault::ShortedPair);
+    broken.replace(broken.find("Short, "), 5, "Shrt,");
+    WriteFile(station + "/" + LogName(3), broken);
+    EXPECT_EQ(Collect({station}).exitCode, 1);  // the broken file
+    const ReportData first = Read(db);
+    ASSERT_TRUE(first.lastCollect.has_value());
+    EXPECT_EQ(first.lastCollect->runsAdded, 1);
+    EXPECT_EQ(first.lastCollect->heldBack, 1);
+    EXPECT_EQ(first.lastCollect->brokenFiles, 1);
+    const std::string page = folder + "/report.html";
+    ASSERT_EQ(RunTestLog({"report", "--db", db, "-o", page}, folder).exitCode, 0);
+    EXPECT_NE(ReadFile(page).find("1 records cut short, held back until complete; 1 broken files"), std::string::npos);
+
+    // The cut record completed and the broken file mended: the next collect left nothing out.
+    WriteFile(station + "/" + LogName(2), cut.substr(cut.size() / 2), true);
+    WriteFile(station + "/" + LogName(3), Record(RunFault::ShortedPair));
+    EXPECT_EQ(Collect({station}).exitCode, 0);
+    const ReportData second = Read(db);
+    ASSERT_TRUE(second.lastCollect.has_value());
+    EXPECT_EQ(second.lastCollect->runsAdded, 2);
+    EXPECT_EQ(second.lastCollect->heldBack, 0);
+    EXPECT_EQ(second.lastCollect->brokenFiles, 0);
 }
 
 TEST_P(LineTest, RunsNameEachRecordByItsNumberInItsFile) {

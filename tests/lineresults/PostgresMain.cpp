@@ -39,6 +39,8 @@ std::string Page(const std::string& target) {
     std::string error;
     ReportData data;
     EXPECT_TRUE(db.Open(target, CResultsDatabase::Use::Read, error) && ReadReportData(db, {}, data, error)) << error;
+    // The runs alone: the collects that brought them differ in number and time.
+    data.lastCollect.reset();
     return RenderReport(data);
 }
 

@@ -11,7 +11,7 @@ mkdir -p "$out"
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 
-"$bin/tervex-linegen" --stations 3 --runs 80 --days 4 --seed 4 --cut-short 0.02 --drift 2=0.6 \
+"$bin/tervex-linegen" --stations 3 --runs 80 --days 4 --seed 4 --cut-short 0.02 --drift 2=0.6 --weak-pair 10=2600 \
   --rate pair=0.04 --rate cell=0.05 --rate open-row=0.03 --rate open-column=0.03 --rate noisy-row=0.04 \
   --rate ic-stray=0.03 --rate spread=0.03 --rate device-lost=0.02 --rate firmware=0.02 --rate calibration=0.01 \
   "$out/line" >/dev/null
@@ -25,11 +25,15 @@ chromium_flags=(--headless --no-sandbox --disable-gpu --disable-quic --no-first-
   --disable-component-update --disable-sync --user-data-dir="$profile" --enable-logging=stderr --v=0)
 # Each run of the browser ends within its limit; `timeout` stops the one it started.
 timeout 120 chromium "${chromium_flags[@]}" --dump-dom "$page" >"$out/dom.html" 2>"$out/browser.log"
-timeout 120 chromium "${chromium_flags[@]}" --window-size=1400,6000 --screenshot="$out/line-report.png" "$page" \
+timeout 120 chromium "${chromium_flags[@]}" --window-size=1400,9000 --screenshot="$out/line-report.png" "$page" \
   >/dev/null 2>>"$out/browser.log"
-# The list of runs behind the first count that links to one, as its link opens it.
+# The list of runs behind the first count that links to one. Headless Chromium shoots the
+# top of a page whatever its fragment, so a copy shows that list alone at its top, with the
+# page's own style.
 anchor=$(grep -o 'href="#runs-[0-9]*"' "$out/line report.html" | head -1 | sed 's/href="#\(.*\)"/\1/')
-timeout 120 chromium "${chromium_flags[@]}" --window-size=1400,900 --screenshot="$out/runs-list.png" "$page#$anchor" \
+sed "s|</style>|body>*:not(#$anchor){display:none}</style>|" "$out/line report.html" >"$out/runs-list.html"
+list="file://$out/runs-list.html"
+timeout 120 chromium "${chromium_flags[@]}" --window-size=1400,700 --screenshot="$out/runs-list.png" "${list// /%20}" \
   >/dev/null 2>>"$out/browser.log"
 
 status=0
@@ -40,13 +44,14 @@ if grep -E 'CONSOLE|Uncaught|Refused to|Failed to load|ERR_' "$out/browser.log";
 fi
 grep -q '<h1>Line results</h1>' "$out/dom.html" || { echo "report-in-browser: the page's heading is missing"; status=1; }
 svgs=$(grep -o '<svg' "$out/dom.html" | wc -l)
-# Four p-charts, two yield charts, the Pareto chart, three heat maps and the IC stray chart.
-[ "$svgs" -ge 11 ] || { echo "report-in-browser: $svgs charts in the page, 11 expected"; status=1; }
-# Every in-page link leads to a list the page holds.
-for target in $(grep -o 'href="#runs-[0-9]*"' "$out/dom.html" | sort -u | sed 's/href="#\(.*\)"/\1/'); do
+# Four p-charts, two yield charts, the Pareto chart, the worst pair's values, the Test1
+# pairs' failures, three heat maps, the line's IC stray and each station's.
+[ "$svgs" -ge 16 ] || { echo "report-in-browser: $svgs charts in the page, 16 expected"; status=1; }
+# Every in-page link leads to a place the page holds.
+for target in $(grep -o 'href="#[^"]*"' "$out/dom.html" | sort -u | sed 's/href="#\(.*\)"/\1/'); do
   grep -q "id=\"$target\"" "$out/dom.html" || { echo "report-in-browser: link to #$target leads nowhere"; status=1; }
 done
 [ -n "$anchor" ] || { echo "report-in-browser: no count links to its runs"; status=1; }
-[ -s "$out/line-report.png" ] || { echo "report-in-browser: no screenshot"; status=1; }
+[ -s "$out/line-report.png" ] && [ -s "$out/runs-list.png" ] || { echo "report-in-browser: no screenshot"; status=1; }
 [ $status -eq 0 ] && echo "report-in-browser: the page loads without errors; screenshot $out/line-report.png"
 exit $status

@@ -1,5 +1,7 @@
 #include "tools/linegen/SyntheticLine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -61,15 +63,17 @@ bool MutualAttempt(calibration::RunData& run, sim::CPanel& panel) {
 }
 
 // Channels and pairs are picked counted from 0; the panel counts them from 1, as the log does.
-void AddFault(sim::CPanel& panel, sim::PanelFaultKind kind, int a, int b = 0) {
+void AddFault(sim::CPanel& panel, sim::PanelFaultKind kind, int a, int b = 0,
+              std::optional<int16_t> reading = std::nullopt) {
     std::string text;
-    if (panel.AddFault({kind, a + 1, b + 1, std::nullopt}, text)) return;
+    if (panel.AddFault({kind, a + 1, b + 1, reading}, text)) return;
     std::fprintf(stderr, "tervex-linegen: a panel fault outside the panel: %s\n", text.c_str());
     std::abort();
 }
 
-sim::CPanel FaultyPanel(RunFault fault, std::mt19937_64& random) {
+sim::CPanel FaultyPanel(RunFault fault, std::mt19937_64& random, const std::optional<sim::PanelFault>& weak) {
     sim::CPanel panel(kRows, kColumns);
+    if (weak) AddFault(panel, weak->kind, weak->a - 1, weak->b - 1, weak->reading);
     const int analysedRow = Pick(random, kRows - 1);  // the last row is not analysed
     switch (fault) {
     case RunFault::ShortedPair: {
@@ -143,10 +147,10 @@ bool FaultFromName(const std::string& name, RunFault& fault) {
     return false;
 }
 
-std::string RunRecord(RunFault fault, std::mt19937_64& random) {
+std::string RunRecord(RunFault fault, std::mt19937_64& random, std::optional<sim::PanelFault> weak) {
     calibration::RunData run = StationRun();
     if (fault == RunFault::FirmwareCheck || fault == RunFault::Calibration) return calibration::BuildLogRecord(run);
-    sim::CPanel panel = FaultyPanel(fault, random);
+    sim::CPanel panel = FaultyPanel(fault, random, weak);
     // The controller goes before the first Test2 attempt ends: the record holds what was done.
     return TestPanel(run, panel, fault != RunFault::DeviceLost);
 }
@@ -166,8 +170,17 @@ bool WriteLine(const std::string& folder, const LineShape& shape, LineCounts& co
         error = "\"" + shape.firstDay + "\" is not a day of the form YYYY-MM-DD";
         return false;
     }
+    // The last column's pair is not judged, so it cannot be the weak one.
+    if (shape.weakPair != 0 && (shape.weakPair < 1 || shape.weakPair >= kColumns + kRows || shape.weakPair == kColumns)) {
+        error = "pair " + std::to_string(shape.weakPair) + " is not a judged pair of the " + std::to_string(kColumns) +
+                " x " + std::to_string(kRows) + " panel (1 to " + std::to_string(kColumns + kRows - 1) + " but not " +
+                std::to_string(kColumns) + ")";
+        return false;
+    }
     std::mt19937_64 random(shape.seed);
     std::uniform_real_distribution<double> uniform(0, 1);
+    std::mt19937_64 weakRandom(shape.seed + 1);
+    std::normal_distribution<double> weakValue(shape.weakPairMean, kWeakPairSpread);
     const std::time_t spacing = std::max<std::time_t>(2, static_cast<std::time_t>(shape.days) * 86400 / std::max(shape.runs, 1));
     for (int s = 0; s < shape.stations; ++s) {
         char station[32];
@@ -193,7 +206,11 @@ bool WriteLine(const std::string& folder, const LineShape& shape, LineCounts& co
                                      ? shape.driftRate * r / (shape.runs - 1)
                                      : 0;
             if (fault == RunFault::None && drift > 0 && uniform(random) < drift) fault = RunFault::ShortedPair;
-            std::string record = RunRecord(fault, random);
+            std::optional<sim::PanelFault> weak;
+            if (shape.weakPair != 0)
+                weak = sim::PanelFault{sim::PanelFaultKind::Pair, shape.weakPair, 1,
+                                       static_cast<int16_t>(std::clamp(std::lround(weakValue(weakRandom)), -32768L, 32767L))};
+            std::string record = RunRecord(fault, random, weak);
             const bool cut = uniform(random) < shape.cutShortRate;
             // Power lost while the record was written: some of its bytes reached the file.
             if (cut) record.resize(static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(1, record.size() - 1)(random)));

@@ -4,6 +4,7 @@
 // and log rendering) on a panel with a fault drawn at a chosen rate.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +48,13 @@ struct LineShape {
     // a shorted pair at a rate rising evenly from 0 at its first run to driftRate at its last.
     int driftStation = 0;
     double driftRate = 0;
+    // A pair that runs close to its limit: pair weakPair (Tx N - Tx N+1, N from 1; 0 for
+    // none) reads in every run a value drawn about weakPairMean with kWeakPairSpread, from
+    // draws of its own so that the rest of the line is the same with or without it.
+    int weakPair = 0;
+    double weakPairMean = 0;
 };
+inline constexpr double kWeakPairSpread = 40;
 
 struct LineCounts {
     std::array<int64_t, kRunFaultCount> runs{};  // complete records by fault
@@ -57,8 +64,8 @@ struct LineCounts {
 };
 
 // The record of one run on the 64 x 36 panel of an R3503-66 with `fault`; `random` picks
-// the faulty pair, cell, row or column.
-std::string RunRecord(RunFault fault, std::mt19937_64& random);
+// the faulty pair, cell, row or column. `weak` is a pair's reading set before the fault.
+std::string RunRecord(RunFault fault, std::mt19937_64& random, std::optional<sim::PanelFault> weak = std::nullopt);
 
 // The record of a run on a panel of `rows` x `columns` with the simulator's panel `faults`
 // (channels, rows and columns counted from 1, as the log counts them), tested, judged and

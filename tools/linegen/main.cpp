@@ -26,6 +26,8 @@ Prints the complete records written per fault.
   --cut-short RATE      share of records cut short in their file (a power loss)
   --drift N=RATE        station N drifts: its runs also get a shorted pair at a rate
                         rising evenly from 0 at its first run to RATE at its last
+  --weak-pair N=VALUE   pair N (Tx N - Tx N+1) of every run reads about VALUE (a
+                        normal draw, standard deviation 40): a pair close to its limit
   -h, --help            show this help and exit
       --version         show the version and exit
 
@@ -111,6 +113,16 @@ std::vector<platform::BoundOption> LineOptions(linegen::LineShape& shape, bool& 
                      return "--drift needs N=RATE with a station number of at least 1 and a rate from 0 to 1, found \"" +
                             text + "\"";
                  shape.driftStation = static_cast<int>(station);
+                 return std::string();
+             }},
+            {{"weak-pair", 0, true}, [&shape](const std::string& text) {
+                 const std::size_t equals = text.find('=');
+                 double pair = 0;
+                 if (equals == std::string::npos || !Number(text.substr(0, equals).c_str(), 1, 1e4, pair) ||
+                     !Number(text.c_str() + equals + 1, -32768, 32767, shape.weakPairMean))
+                     return "--weak-pair needs N=VALUE with a pair number of at least 1 and a value from -32768 to "
+                            "32767, found \"" + text + "\"";
+                 shape.weakPair = static_cast<int>(pair);
                  return std::string();
              }}};
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
@@ -50,6 +51,23 @@ std::string NameStations(const std::vector<std::string>& folders, const std::vec
                        named[i].station + "\"; name them apart with a --station for each FOLDER, in order, or keep "
                        "each station's name in its folder's " + testlog::kStationNameFile + " file (tervex-station init --name NAME)";
     return {};
+}
+
+// What this collect found, kept for the report's headline in a transaction of its own.
+bool RecordCollect(CResultsDatabase& db, const CollectCounts& counts, std::string& error) {
+    const std::time_t now = std::time(nullptr);
+    char finished[32];
+    std::strftime(finished, sizeof finished, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+    QSqlQuery insert;
+    if (!db.Begin(error)) return false;
+    if (db.Prepare(insert, sql::kInsertCollect, error) &&
+        db.Run(insert, {QString(finished), qlonglong(counts.filesRead), qlonglong(counts.runsAdded),
+                        qlonglong(counts.runsKnown), qlonglong(counts.heldBack), qlonglong(counts.brokenFiles)},
+               error) &&
+        db.Commit(error))
+        return true;
+    db.Rollback();
+    return false;
 }
 
 }  // namespace
@@ -116,6 +134,11 @@ int RunCollect(const std::vector<std::string>& args, std::string_view help) {
         return kExitFailed;
     }
     const CollectCounts& counts = collector.Counts();
+    if (!RecordCollect(db, counts, error)) {
+        std::fprintf(stderr, "tervex-testlog: the results database failed: %s\nthe runs were kept; this collect's record "
+                             "was not\n", error.c_str());
+        return kExitFailed;
+    }
     std::printf("collected: %lld new runs from %lld files; %lld already there; %lld cut short, held back; %lld broken files\n",
                 static_cast<long long>(counts.runsAdded), static_cast<long long>(counts.filesRead),
                 static_cast<long long>(counts.runsKnown), static_cast<long long>(counts.heldBack),

@@ -179,6 +179,7 @@ bool CCollector::WriteRuns(std::string& error) {
         const testlog::LogRecord& record = run.record;
         const std::string day = waiter.runTime.substr(0, 10), model = Latin1(record.model).toStdString();
         if (record.test2.matrix) cellSums.Add({day, waiter.station, model, run.facts.layout}, *record.test2.matrix);
+        pairSums.Add({day, waiter.station, model}, record.test1);
         ++batch.runsAdded;
     }
     waiting.clear();
@@ -194,7 +195,7 @@ bool CCollector::StartBatch(std::string& error) {
 
 bool CCollector::WriteBatch(std::string& error) {
     if (inBatch && !(WriteRuns(error) && progressRows.Write(db, error) && fileRecordRows.Write(db, error) &&
-                     cellSums.Write(db, error) && db.Commit(error)))
+                     cellSums.Write(db, error) && pairSums.Write(db, error) && db.Commit(error)))
         return false;
     inBatch = false;
     counts += batch;
@@ -215,6 +216,7 @@ bool CCollector::Fail(std::string&) {
     for (CRowInserter* rows : {&runRows, &textRows, &numberRows, &causeRows, &progressRows, &fileRecordRows})
         rows->Clear();
     cellSums = {};
+    pairSums = {};
     dictionary.reset();
     progressFolder.clear();
     batchBytes = 0;

@@ -14,6 +14,7 @@
 
 #include "tools/lineresults/CellSums.h"
 #include "tools/lineresults/NewRecords.h"
+#include "tools/lineresults/PairSums.h"
 #include "tools/lineresults/ResultsDatabase.h"
 #include "tools/lineresults/RowInserter.h"
 
@@ -80,6 +81,7 @@ private:
     int64_t batchBytes = 0;
     int batchFiles = 0;
     CCellSums cellSums;
+    CPairSums pairSums;
     CollectCounts batch, counts;
     std::vector<std::string> diagnostics;
 };

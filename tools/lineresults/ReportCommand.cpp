@@ -67,6 +67,13 @@ int RunReport(const std::vector<std::string>& args, std::string_view help) {
     std::vector<platform::BoundOption> options = FilterOptions("report", filter);
     options.push_back(NotEmptyOption("report", {"db", 0, true}, set(target)));
     options.push_back(NotEmptyOption("report", {"output", 'o', true}, set(output)));
+    int tolerance = testlog::kDefaultChannelTolerance;
+    options.push_back({{"tolerance", 0, true}, [&tolerance](const std::string& value) {
+                           // The tolerance is the high byte of a parameter word.
+                           return testlog::ReadNumber(value, 1, 255, tolerance)
+                                      ? std::string()
+                                      : "report: --tolerance takes a channel tolerance from 1 to 255, not \"" + value + "\"";
+                       }});
     std::vector<std::string> operands;
     if (const auto code = platform::ReadCommandLine({"tervex-testlog report", help, options, UsageError}, args, operands))
         return *code;
@@ -77,6 +84,7 @@ int RunReport(const std::vector<std::string>& args, std::string_view help) {
     CResultsDatabase db;
     std::string error;
     ReportData data;
+    data.tolerance = tolerance;
     std::string unknown;
     data.source = ShownTarget(target);
     const std::time_t now = std::time(nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/lineresults/CapabilityHtml.h"
 #include "tools/lineresults/RunListHtml.h"
 #include "tools/lineresults/SvgCharts.h"
 #include "tools/testlog/Wording.h"
@@ -47,6 +48,17 @@ std::string PointLink(CRunLinks& links, const ReportData& data, const PChart& ch
                       PointOptions(data, chart, point));
 }
 
+// What the last collect left out, marked when it left anything out.
+std::string LastCollectText(const std::optional<LastCollect>& last) {
+    if (!last) return "<p class=\"note\">last collect: not recorded in this database (collected by a version that kept "
+                      "no record of its collects)</p>";
+    const bool leftOut = last->heldBack > 0 || last->brokenFiles > 0;
+    return std::string(leftOut ? "<p class=\"worst\">" : "<p>") + "last collect " + Escaped(last->finished) + ": " +
+           Number(last->runsAdded) + " new runs from " + Number(last->filesRead) + " files; " + Number(last->heldBack) +
+           " records cut short, held back until complete; " + Number(last->brokenFiles) + " broken files" +
+           (leftOut ? " (tervex-testlog collect names them)" : "") + "</p>";
+}
+
 std::string Headline(const ReportData& data, CRunLinks& links, const std::string& filterText) {
     std::string period = data.byDay.empty() ? "no runs"
                                             : data.byDay.front().key + " to " + data.byDay.back().key + " (" +
@@ -55,7 +67,8 @@ std::string Headline(const ReportData& data, CRunLinks& links, const std::string
     return "<p class=\"big\">yield " + Percent(data.passed, data.runs) + " &middot; " + Number(data.runs) + " runs, " +
            Number(data.passed) + " PASS, " +
            links.Link(kAllFailedKey, Number(failed) + " FAIL", "Every failed run", "") + "</p><p>" + period +
-           " &middot; " + filterText + " &middot; " + Escaped(data.source) + " &middot; made " + data.made + "</p>";
+           " &middot; " + filterText + " &middot; " + Escaped(data.source) + " &middot; made " + data.made + "</p>" +
+           LastCollectText(data.lastCollect);
 }
 
 std::string ActionSection(const ReportData& data, CRunLinks& links) {
@@ -74,6 +87,7 @@ std::string ActionSection(const ReportData& data, CRunLinks& links) {
                                 " of the line and of each station lies within its limits, with no " +
                                 std::to_string(kRunLength) + " in a row on one side of its centre line</p>"
                           : "<ul class=\"action\">" + items + "</ul>";
+    html += CapabilityActions(data);
     html += "<h3>Top causes</h3>";
     if (data.causes.empty()) return html + "<p class=\"note\">no failed runs</p>";
     html += "<ul class=\"action\">";
@@ -230,6 +244,22 @@ std::string HeatSection(const ReportData& data) {
     return html;
 }
 
+// Each station's mean IC stray as an X-bar chart.
+std::string StraySection(const ReportData& data) {
+    if (data.strayCharts.empty()) return {};
+    const char* period = data.strayHourly ? "hour" : "day";
+    std::string html = "<h3>Per station</h3><p class=\"note\">Each point is the mean of a " + std::string(period) +
+                       "'s run means. The centre line is the station's mean over the whole range; the dashed limits lie "
+                       "three standard deviations of a mean of that " + period +
+                       "'s number of runs about it, the deviation taken within the " + period +
+                       "s, so a shift between them shows. A point beyond its limits is red. The records do not state the "
+                       "band an IC stray value is judged against (a star marks a value outside it), so none is drawn.</p>"
+                       "<div class=\"maps\">";
+    for (const MeanChart& chart : data.strayCharts)
+        html += "<div><h3>station " + Escaped(chart.name) + "</h3>" + MeanChartSvg(chart, period, "counts") + "</div>";
+    return html + "</div>";
+}
+
 std::string FilterText(const RunFilter& filter) {
     std::string text;
     auto add = [&](const char* name, const std::vector<std::string>& values) {
@@ -263,10 +293,13 @@ std::string RenderReport(const ReportData& data) {
     html += YieldSection("By model", "model", data.byModel, links);
     html += CauseSection(data, links);
     html += StationCauseSection(data, links);
+    html += CapabilitySection(data, links);
+    html += Test1Section(data, links);
     html += HeatSection(data);
     html += "<h2>IC stray over time</h2><p class=\"note\">The mean of each run's IC stray values (counts), averaged "
             "per hour, in a band from the lowest to the highest run mean of the hour.</p>";
     html += StrayChart(data.icStray);
+    html += StraySection(data);
     html += "<h2>The runs behind the counts</h2><p class=\"note\">Each list holds the newest failed runs behind a "
             "count of this page; the command under its heading prints all of them. The record is numbered from 1 "
             "in its file, as tervex-testlog show and heatmap --record count; the line is the record's first.</p>";

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
 #include "tools/lineresults/FilterCondition.h"
+#include "tools/lineresults/RunGroups.h"
 #include "tools/lineresults/RunList.h"
 #include "tools/testlog/Wording.h"
 
@@ -15,21 +17,29 @@ namespace {
 class CReader {
 public:
     CReader(CResultsDatabase& db, const RunFilter& filter, std::string& error)
-        : db(db), runs(Where(filter, "r")), groups(Where(filter, "g")), error(error) {}
+        : db(db), runs(Where(filter, "r")), groups(Where(filter, "g")), pairs(Where(filter, "p")), error(error) {}
 
-    // Runs `statement` with the runs condition (or the cell groups' one) and hands each row to `row`.
-    bool Each(const std::string& statement, bool onGroups, const std::function<void(const QSqlQuery&)>& row) {
+    // Runs `statement` with the values of the condition on `table` (none for Table::None)
+    // and `more` after them, and hands each row to `row`.
+    enum class Table { None, Runs, Groups, Pairs };
+    bool Each(const std::string& statement, Table table, const std::function<void(const QSqlQuery&)>& row,
+              const std::vector<QVariant>& more = {}) {
         QSqlQuery query(db.Connection());
         query.setForwardOnly(true);
-        const Condition& condition = onGroups ? groups : runs;
+        static const Condition kNone;
+        const Condition& condition = table == Table::Runs ? runs : table == Table::Groups ? groups : table == Table::Pairs ? pairs : kNone;
         if (!query.prepare(QString::fromStdString(statement))) return Fail(query);
         for (std::size_t i = 0; i < condition.values.size(); ++i) query.bindValue(static_cast<int>(i), condition.values[i]);
+        for (std::size_t i = 0; i < more.size(); ++i)
+            query.bindValue(static_cast<int>(condition.values.size() + i), more[i]);
         if (!query.exec()) return Fail(query);
         while (query.next()) row(query);
         return true;
     }
     const std::string& RunsWhere() const { return runs.where; }
     const std::string& GroupsWhere() const { return groups.where; }
+    const std::string& PairsWhere() const { return pairs.where; }
+    bool Has(const char* table) { return db.Connection().tables().contains(table); }
     Dialect Kind() const { return db.Kind(); }
 
 private:
@@ -38,18 +48,14 @@ private:
         return false;
     }
     CResultsDatabase& db;
-    Condition runs, groups;
+    Condition runs, groups, pairs;
     std::string& error;
 };
 
+using Table = CReader::Table;
+
 std::string Text(const QSqlQuery& query, int column) { return query.value(column).toString().toStdString(); }
 int64_t Number(const QSqlQuery& query, int column) { return query.value(column).toLongLong(); }
-
-bool ReadYield(CReader& reader, const char* column, std::vector<YieldRow>& rows) {
-    return reader.Each(sql::YieldBy(column, reader.RunsWhere()), false, [&](const QSqlQuery& q) {
-        rows.push_back({Text(q, 0), Number(q, 1), Number(q, 2)});
-    });
-}
 
 bool ReadCauses(CReader& reader, ReportData& data) {
     std::map<Cause, CauseRow> causes;
@@ -61,11 +67,11 @@ bool ReadCauses(CReader& reader, ReportData& data) {
         return &entry;
     };
     const bool read =
-        reader.Each(sql::MainCauses(reader.RunsWhere()), false,
+        reader.Each(sql::MainCauses(reader.RunsWhere()), Table::Runs,
                     [&](const QSqlQuery& q) { if (CauseRow* r = row(q)) r->mainRuns = Number(q, 1); }) &&
-        reader.Each(sql::CauseRuns(reader.RunsWhere()), false,
+        reader.Each(sql::CauseRuns(reader.RunsWhere()), Table::Runs,
                     [&](const QSqlQuery& q) { if (CauseRow* r = row(q)) r->showingRuns = Number(q, 1); }) &&
-        reader.Each(sql::CauseDetails(reader.Kind(), reader.RunsWhere()), false, [&](const QSqlQuery& q) {
+        reader.Each(sql::CauseDetails(reader.Kind(), reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
             if (CauseRow* r = row(q); r && r->details.size() < testlog::kDetailsPerCause) r->details.emplace_back(Text(q, 1), Number(q, 2));
         });
     if (!read) return false;
@@ -77,7 +83,7 @@ bool ReadCauses(CReader& reader, ReportData& data) {
 }
 
 bool ReadCells(CReader& reader, ReportData& data) {
-    return reader.Each(sql::CellStats(reader.GroupsWhere()), true, [&](const QSqlQuery& q) {
+    return reader.Each(sql::CellStats(reader.GroupsWhere()), Table::Groups, [&](const QSqlQuery& q) {
         const std::string name = Text(q, 0);
         if (data.layouts.empty() || data.layouts.back().name != name) {
             const std::optional<LayoutShape> shape = ParseLayoutName(name);
@@ -102,22 +108,69 @@ bool ReadCells(CReader& reader, ReportData& data) {
     });
 }
 
-// The line's p-chart and each station's, from the runs per station and period.
-bool ReadPCharts(CReader& reader, ReportData& data) {
-    data.hourly = data.byDay.size() <= kHourlyDays;
-    std::map<std::string, std::vector<PeriodCount>> stations;
-    std::vector<PeriodCount> line;
-    const bool read = reader.Each(sql::YieldByStationPeriod(data.hourly, reader.RunsWhere()), false, [&](const QSqlQuery& q) {
-        const PeriodCount count{Text(q, 1), Number(q, 2), Number(q, 2) - Number(q, 3)};
-        stations[Text(q, 0)].push_back(count);
-        if (line.empty() || line.back().period != count.period) line.push_back({count.period, 0, 0});
-        line.back().runs += count.runs;
-        line.back().failed += count.failed;
+bool ReadLastCollect(CReader& reader, ReportData& data) {
+    // Databases collected by a version that kept no record of its collects lack the table.
+    if (!reader.Has("collects")) return true;
+    return reader.Each(sql::kLastCollect, Table::None, [&](const QSqlQuery& q) {
+        data.lastCollect = LastCollect{Text(q, 0), Number(q, 1), Number(q, 2), Number(q, 3), Number(q, 4), Number(q, 5)};
+    });
+}
+
+// Each pair's capability against its logged limit, and the bins of the worst.
+bool ReadPairs(CReader& reader, ReportData& data) {
+    // A database collected before the pair sums were kept, opened only to read, lacks them.
+    if (!reader.Has("pair_sums")) return true;
+    std::vector<PairCapability> pairs;
+    const bool read = reader.Each(sql::PairStats(reader.PairsWhere()), Table::Pairs, [&](const QSqlQuery& q) {
+        PairCapability pair;
+        pair.channelA = static_cast<int>(Number(q, 0));
+        pair.channelB = static_cast<int>(Number(q, 1));
+        pair.limit = static_cast<int>(Number(q, 2));
+        pair.failures = Number(q, 4);
+        pair.spread = SpreadOfSums(Number(q, 3), Number(q, 5), Number(q, 6));
+        pair.cpk = LowerCpk(pair.spread, pair.limit);
+        pairs.push_back(pair);
     });
     if (!read) return false;
-    data.pCharts.push_back(MakePChart("", line));
-    for (const auto& [station, counts] : stations) data.pCharts.push_back(MakePChart(station, counts));
-    return true;
+    SortWorstFirst(pairs);
+    data.pairs = std::move(pairs);
+    if (data.pairs->empty()) return true;
+    const PairCapability& worst = data.pairs->front();
+    return reader.Each(
+        sql::PairBins(reader.PairsWhere()), Table::Pairs,
+        [&](const QSqlQuery& q) { data.worstPairBins.emplace_back(static_cast<int>(Number(q, 0)), Number(q, 1)); },
+        {worst.channelA, worst.channelB, worst.limit});
+}
+
+// Every mutual cell against the band the tolerance gives, worst first.
+void RateCells(ReportData& data) {
+    const MutualBand band = BandOfTolerance(data.tolerance);
+    for (const HeatLayout& layout : data.layouts) {
+        const char* rowAxis = layout.shape.wideLayout ? "Rx" : "Tx";
+        const char* columnAxis = layout.shape.wideLayout ? "Tx" : "Rx";
+        for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+            const HeatCell& cell = layout.cells[i];
+            if (cell.runs == 0) continue;
+            char name[48];
+            std::snprintf(name, sizeof name, "%s[%02d] %s[%02d]", rowAxis, static_cast<int>(i) / layout.shape.columns + 1,
+                          columnAxis, static_cast<int>(i) % layout.shape.columns + 1);
+            const Spread spread{cell.runs, cell.mean, cell.deviation};
+            data.cells.push_back({layout.name, name, spread, cell.failures, BandCpk(spread, band.low, band.high)});
+        }
+    }
+    std::stable_sort(data.cells.begin(), data.cells.end(),
+                     [](const CellCapability& a, const CellCapability& b) { return a.cpk < b.cpk; });
+}
+
+// The runs per station, model and hour, folded into the figures made of them.
+bool ReadRunGroups(CReader& reader, ReportData& data) {
+    std::vector<RunGroup> groups;
+    const bool read = reader.Each(sql::RunGroups(reader.RunsWhere()), Table::Runs, [&](const QSqlQuery& q) {
+        groups.push_back({Text(q, 0), Text(q, 1), Text(q, 2), Number(q, 3), Number(q, 4), Number(q, 5),
+                          q.value(6).toDouble(), q.value(7).toDouble(), q.value(8).toDouble(), q.value(9).toDouble()});
+    });
+    if (read) FoldRunGroups(groups, data);
+    return read;
 }
 
 }  // namespace
@@ -136,18 +189,11 @@ bool ReadNames(CResultsDatabase& db, const char* column, std::vector<std::string
 bool ReadReportData(CResultsDatabase& db, const RunFilter& filter, ReportData& data, std::string& error) {
     data.filter = filter;
     CReader reader(db, filter, error);
-    return reader.Each(sql::Totals(reader.RunsWhere()), false,
-                       [&](const QSqlQuery& q) {
-                           data.runs = Number(q, 0);
-                           data.passed = Number(q, 1);
-                       }) &&
-           ReadYield(reader, "day", data.byDay) && ReadYield(reader, "station", data.byStation) &&
-           ReadYield(reader, "model", data.byModel) && ReadCauses(reader, data) && ReadCells(reader, data) &&
-           reader.Each(sql::IcStrayByHour(reader.RunsWhere()), false, [&](const QSqlQuery& q) {
-               data.icStray.push_back({Text(q, 0), Number(q, 1), q.value(2).toDouble(), q.value(3).toDouble(),
-                                       q.value(4).toDouble()});
-           }) &&
-           ReadPCharts(reader, data) && ReadRunLists(db, filter, data.hourly, data.runLists, error);
+    const bool read = ReadRunGroups(reader, data) && ReadCauses(reader, data) && ReadCells(reader, data) &&
+                      ReadPairs(reader, data) && ReadLastCollect(reader, data) &&
+                      ReadRunLists(db, filter, data.hourly, data.runLists, error);
+    if (read) RateCells(data);
+    return read;
 }
 
 }  // namespace lineresults

@@ -38,6 +38,19 @@ std::vector<std::string> Schema(Dialect dialect) {
             integer + " NOT NULL)",
         "CREATE TABLE IF NOT EXISTS file_records (path TEXT PRIMARY KEY REFERENCES log_files (path), read_records " +
             integer + " NOT NULL)",
+        // Added later: each Test1 pair's values per day, station, model and logged limit, and
+        // how many fell in each bin. A database without them has no capability to show.
+        "CREATE TABLE IF NOT EXISTS pair_sums (id " + id +
+            ", day TEXT NOT NULL, station TEXT NOT NULL, model TEXT NOT NULL, channel_a " + integer +
+            " NOT NULL, channel_b " + integer + " NOT NULL, pair_limit " + integer + " NOT NULL, runs " + integer +
+            " NOT NULL, failures " + integer + " NOT NULL, value_sum " + integer + " NOT NULL, value_squares " +
+            integer + " NOT NULL, UNIQUE (day, station, model, channel_a, channel_b, pair_limit))",
+        "CREATE TABLE IF NOT EXISTS pair_bins (sums_id " + integer + " NOT NULL REFERENCES pair_sums (id), bin " +
+            integer + " NOT NULL, runs " + integer + " NOT NULL, PRIMARY KEY (sums_id, bin))",
+        // Added later: what each collect found, so a report can say what its last one held back.
+        "CREATE TABLE IF NOT EXISTS collects (id " + id + ", finished TEXT NOT NULL, files_read " + integer +
+            " NOT NULL, runs_added " + integer + " NOT NULL, runs_known " + integer + " NOT NULL, held_back " +
+            integer + " NOT NULL, broken_files " + integer + " NOT NULL)",
         // Added later: the dictionaries record texts are compressed with, by the id each
         // compressed text names. Texts stored before stay plain.
         "CREATE TABLE IF NOT EXISTS text_dictionaries (dictionary_id " + integer + " PRIMARY KEY, dictionary " +
@@ -94,17 +107,28 @@ const char* const kInsertCellGroup =
     "INSERT INTO cell_groups (day, station, model, layout) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING";
 const char* const kCellGroupId = "SELECT id FROM cell_groups WHERE day = ? AND station = ? AND model = ? AND layout = ?";
 
+const char* const kAddPairSums =
+    "INSERT INTO pair_sums (day, station, model, channel_a, channel_b, pair_limit, runs, failures, value_sum, "
+    "value_squares) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (day, station, model, channel_a, channel_b, "
+    "pair_limit) DO UPDATE SET runs = pair_sums.runs + excluded.runs, failures = pair_sums.failures + "
+    "excluded.failures, value_sum = pair_sums.value_sum + excluded.value_sum, value_squares = "
+    "pair_sums.value_squares + excluded.value_squares RETURNING id";
+const char* const kAddPairBin =
+    "INSERT INTO pair_bins (sums_id, bin, runs) VALUES (?, ?, ?) ON CONFLICT (sums_id, bin) DO UPDATE SET runs = "
+    "pair_bins.runs + excluded.runs";
+
+const char* const kInsertCollect =
+    "INSERT INTO collects (finished, files_read, runs_added, runs_known, held_back, broken_files) VALUES (?, ?, ?, ?, "
+    "?, ?)";
+const char* const kLastCollect =
+    "SELECT finished, files_read, runs_added, runs_known, held_back, broken_files FROM collects ORDER BY id DESC LIMIT 1";
+
 std::string AddCellStats(int rows) {
     return InsertValues(
         "INSERT INTO cell_stats (group_id, row_index, column_index, runs, failures, value_sum, value_squares)", 7, rows,
         " ON CONFLICT (group_id, row_index, column_index) DO UPDATE SET runs = cell_stats.runs + excluded.runs, "
         "failures = cell_stats.failures + excluded.failures, value_sum = cell_stats.value_sum + excluded.value_sum, "
         "value_squares = cell_stats.value_squares + excluded.value_squares");
-}
-
-std::string YieldBy(const char* column, const std::string& where) {
-    return std::string("SELECT r.") + column + ", COUNT(*), SUM(r.passed) FROM runs r" + where + " GROUP BY r." +
-           column + " ORDER BY r." + column;
 }
 
 std::string MainCauses(const std::string& where) {
@@ -130,20 +154,24 @@ std::string CellStats(const std::string& where) {
            where + " GROUP BY g.layout, s.row_index, s.column_index ORDER BY g.layout, s.row_index, s.column_index";
 }
 
-std::string IcStrayByHour(const std::string& where) {
-    return "SELECT SUBSTR(r.run_time, 1, 13) AS hour, COUNT(r.ic_stray_mean), AVG(r.ic_stray_mean), "
-           "MIN(r.ic_stray_mean), MAX(r.ic_stray_mean) FROM runs r" +
-           where + (where.empty() ? " WHERE" : " AND") +
-           " r.ic_stray_mean IS NOT NULL GROUP BY SUBSTR(r.run_time, 1, 13) ORDER BY hour";
+std::string PairStats(const std::string& where) {
+    return "SELECT p.channel_a, p.channel_b, p.pair_limit, SUM(p.runs), SUM(p.failures), SUM(p.value_sum), "
+           "SUM(p.value_squares) FROM pair_sums p" +
+           where + " GROUP BY p.channel_a, p.channel_b, p.pair_limit ORDER BY p.channel_a, p.channel_b, p.pair_limit";
 }
 
-std::string YieldByStationPeriod(bool hourly, const std::string& where) {
-    const std::string period = hourly ? "SUBSTR(r.run_time, 1, 13)" : "r.day";
-    return "SELECT r.station, " + period + " AS period, COUNT(*), SUM(r.passed) FROM runs r" + where +
-           " GROUP BY r.station, " + period + " ORDER BY period, r.station";
+std::string PairBins(const std::string& where) {
+    return "SELECT b.bin, SUM(b.runs) FROM pair_bins b JOIN pair_sums p ON p.id = b.sums_id" + where +
+           (where.empty() ? " WHERE" : " AND") +
+           " p.channel_a = ? AND p.channel_b = ? AND p.pair_limit = ? GROUP BY b.bin ORDER BY b.bin";
 }
 
-std::string Totals(const std::string& where) { return "SELECT COUNT(*), SUM(r.passed) FROM runs r" + where; }
+std::string RunGroups(const std::string& where) {
+    return "SELECT r.station, r.model, SUBSTR(r.run_time, 1, 13) AS hour, COUNT(*), SUM(r.passed), "
+           "COUNT(r.ic_stray_mean), SUM(r.ic_stray_mean), SUM(r.ic_stray_mean * r.ic_stray_mean), MIN(r.ic_stray_mean), "
+           "MAX(r.ic_stray_mean) FROM runs r" +
+           where + " GROUP BY r.station, r.model, SUBSTR(r.run_time, 1, 13)";
+}
 
 std::string Names(const char* column) {
     return std::string("SELECT DISTINCT ") + column + " FROM runs ORDER BY " + column;

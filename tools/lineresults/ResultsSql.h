@@ -40,18 +40,30 @@ extern const char* const kCellGroupId;      // day, station, model, layout -> id
 // value_squares) that adds to the sums already there.
 std::string AddCellStats(int rows);
 
+// pair_sums and pair_bins: each Test1 pair's sums per day, station, model and logged limit.
+// day, station, model, channel_a, channel_b, pair_limit, runs, failures, value_sum,
+// value_squares, added to the sums already there; returns the row's id.
+extern const char* const kAddPairSums;
+extern const char* const kAddPairBin;  // sums_id, bin, runs, added to the count already there
+
+// collects: one row per collect that finished.
+extern const char* const kInsertCollect;  // finished, files_read, runs_added, runs_known, held_back, broken_files
+extern const char* const kLastCollect;    // the same columns of the newest
+
 // The report's queries. `where` is the text of RunFilter's condition on a table aliased
 // r (runs) or g (cell groups), each with day, station and model columns.
-std::string YieldBy(const char* column, const std::string& where);  // key, runs, passed
 std::string MainCauses(const std::string& where);                   // cause, runs
 std::string CauseRuns(const std::string& where);                    // cause, runs showing it
 // cause, detail, runs; most runs first, equal counts in the byte order of their details
 std::string CauseDetails(Dialect dialect, const std::string& where);
 std::string CellStats(const std::string& where);  // layout, row, column, runs, failures, sum, squares
-std::string IcStrayByHour(const std::string& where);  // hour, runs, mean, lowest and highest run mean
-// station, period (day, or "YYYY-MM-DD hh" when `hourly`), runs, passed; by period.
-std::string YieldByStationPeriod(bool hourly, const std::string& where);
-std::string Totals(const std::string& where);          // runs, passed
+// channel_a, channel_b, limit, runs, failures, sum, squares on a table aliased p
+std::string PairStats(const std::string& where);
+// bin, runs of one pair and limit, bound after the condition's values
+std::string PairBins(const std::string& where);
+// station, model, hour ("YYYY-MM-DD hh"), runs, passed, runs with an IC stray, the sum, sum of
+// squares, lowest and highest of their mean IC stray
+std::string RunGroups(const std::string& where);
 std::string Names(const char* column);                 // every station or model of the runs
 std::string Placeholders(std::size_t count);           // "?, ?, ?"
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/lineresults/SvgText.h"
 #include "tools/testlog/HeatmapScale.h"
 #include "tools/testlog/Wording.h"
 
@@ -16,23 +17,6 @@ constexpr int kLabelWidth = 150;
 constexpr int kBarWidth = 360;
 constexpr int kRowHeight = 18;
 constexpr int kCellSize = 9;
-
-std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b, c, d);
-    return text;
-}
-
-std::string Svg(int width, int height, const std::string& body) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-           "\" font-family=\"sans-serif\" font-size=\"11\">" + body + "</svg>";
-}
-
-std::string Label(double x, double y, const std::string& text, const char* anchor = "start", const char* extra = "") {
-    return Format("<text x=\"%.1f\" y=\"%.1f\"", x, y) + " text-anchor=\"" + anchor + "\"" + extra + ">" +
-           Escaped(text) + "</text>";
-}
 
 struct Rgb {
     double r, g, b;
@@ -247,52 +231,115 @@ std::string StrayChart(const std::vector<StrayPoint>& points) {
 
 namespace lineresults {
 
-std::string PChartSvg(const PChart& chart, const char* periodName, const std::vector<std::string>& anchors) {
+namespace {
+
+// A control chart as drawn: one point per period with its own limits about a centre line,
+// on a scale from `low` to `high`.
+struct ControlPlot {
+    struct Point {
+        double value = 0, lower = 0, upper = 0;
+        bool marked = false;
+        std::string title, anchor;  // the tooltip; the in-page link, or empty
+    };
+    std::vector<Point> points;
+    double centre = 0, low = 0, high = 1;
+    std::string lowText, highText, centreText, first, last, caption;
+};
+
+std::string ControlChart(const ControlPlot& plot) {
     constexpr int kLeft = 56, kTop = 10, kWidth = 560, kHeight = 120;
-    if (chart.points.empty()) return Svg(kLeft + kWidth, 30, Label(kLeft, 18, "no runs"));
-    double high = 0;
-    for (const ChartPoint& p : chart.points) high = std::max({high, p.upper, p.fraction});
-    high = high > 0 ? high * 1.1 : 0.01;  // a line without failures still gets a scale
-    const std::size_t n = chart.points.size();
+    const std::size_t n = plot.points.size();
     const double step = n > 1 ? static_cast<double>(kWidth) / static_cast<double>(n - 1) : 0;
     auto x = [&](std::size_t i) { return kLeft + (n > 1 ? step * static_cast<double>(i) : kWidth / 2.0); };
-    auto y = [&](double v) { return kTop + kHeight * (1 - v / high); };
+    auto y = [&](double v) { return kTop + kHeight * (plot.high - v) / (plot.high - plot.low); };
     std::string upper, lower, line, dots;
     for (std::size_t i = 0; i < n; ++i) {
-        const ChartPoint& p = chart.points[i];
+        const ControlPlot::Point& p = plot.points[i];
         upper += Format("%.1f,%.1f ", x(i), y(p.upper));
         lower += Format("%.1f,%.1f ", x(i), y(p.lower));
-        line += Format("%.1f,%.1f ", x(i), y(p.fraction));
-        const bool marked = p.signal != Signal::None;
-        std::string dot = Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.0f\" fill=\"", x(i), y(p.fraction), marked ? 4 : 2) +
-                          (marked ? "#b2182b" : "#08519c") + "\"><title>" + Escaped(p.count.period) +
-                          Format(": %.0f of %.0f runs failed, %.2f %%", static_cast<double>(p.count.failed),
-                                 static_cast<double>(p.count.runs), 100 * p.fraction) +
-                          Format(" (limits %.2f %% to %.2f %%)", 100 * p.lower, 100 * p.upper) +
-                          (marked ? ", " + SignalText(p, chart.centre) : "") + "</title></circle>";
-        if (i < anchors.size() && !anchors[i].empty()) dot = "<a href=\"#" + anchors[i] + "\">" + dot + "</a>";
+        line += Format("%.1f,%.1f ", x(i), y(p.value));
+        std::string dot = Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.0f\" fill=\"", x(i), y(p.value), p.marked ? 4 : 2) +
+                          (p.marked ? "#b2182b" : "#08519c") + "\"><title>" + Escaped(p.title) + "</title></circle>";
+        if (!p.anchor.empty()) dot = "<a href=\"#" + p.anchor + "\">" + dot + "</a>";
         dots += dot;
     }
     std::string body;
     body += "<polyline points=\"" + upper + "\" fill=\"none\" stroke=\"#d6604d\" stroke-dasharray=\"4 3\"/>";
     body += "<polyline points=\"" + lower + "\" fill=\"none\" stroke=\"#d6604d\" stroke-dasharray=\"4 3\"/>";
-    body += Format("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#777\"/>", kLeft, y(chart.centre),
-                   kLeft + kWidth, y(chart.centre));
+    body += Format("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#777\"/>", kLeft, y(plot.centre),
+                   kLeft + kWidth, y(plot.centre));
     body += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#08519c\" stroke-width=\"1\"/>" + dots;
     body += Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop + kHeight,
                    kLeft + kWidth, kTop + kHeight);
     body += Format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#555\"/>", kLeft, kTop, kLeft,
                    kTop + kHeight);
-    body += Label(kLeft - 4, kTop + 8, Format("%.1f %%", 100 * high), "end");
-    body += Label(kLeft - 4, kTop + kHeight, "0 %", "end");
-    body += Label(kLeft + kWidth + 4, y(chart.centre) + 4, Format("centre %.2f %%", 100 * chart.centre));
-    body += Label(kLeft, kTop + kHeight + 14, chart.points.front().count.period);
-    if (n > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, chart.points.back().count.period, "end");
-    body += Label(kLeft + kWidth / 2.0, kTop + kHeight + 28,
-                  std::string("runs failing per ") + periodName + " (%); dashed: 3-sigma limits of each " +
-                      periodName + "'s own runs",
-                  "middle");
+    body += Label(kLeft - 4, kTop + 8, plot.highText, "end");
+    body += Label(kLeft - 4, kTop + kHeight, plot.lowText, "end");
+    body += Label(kLeft + kWidth + 4, y(plot.centre) + 4, plot.centreText);
+    body += Label(kLeft, kTop + kHeight + 14, plot.first);
+    if (n > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, plot.last, "end");
+    body += Label(kLeft + kWidth / 2.0, kTop + kHeight + 28, plot.caption, "middle");
     return Svg(kLeft + kWidth + 110, kTop + kHeight + 34, body);
+}
+
+// "runs failing per day (%); dashed: ...": what a chart shows, its unit and its limits.
+std::string Caption(const char* what, const char* periodName, const std::string& unit) {
+    return std::string(what) + periodName + " (" + unit + "); dashed: 3-sigma limits of each " + periodName +
+           "'s own runs";
+}
+
+}  // namespace
+
+std::string PChartSvg(const PChart& chart, const char* periodName, const std::vector<std::string>& anchors) {
+    if (chart.points.empty()) return Svg(616, 30, Label(56, 18, "no runs"));
+    ControlPlot plot;
+    plot.high = 0;
+    for (const ChartPoint& p : chart.points) plot.high = std::max({plot.high, p.upper, p.fraction});
+    plot.high = plot.high > 0 ? plot.high * 1.1 : 0.01;  // a line without failures still gets a scale
+    for (std::size_t i = 0; i < chart.points.size(); ++i) {
+        const ChartPoint& p = chart.points[i];
+        const bool marked = p.signal != Signal::None;
+        plot.points.push_back({p.fraction, p.lower, p.upper, marked,
+                               p.count.period +
+                                   Format(": %.0f of %.0f runs failed, %.2f %%", static_cast<double>(p.count.failed),
+                                          static_cast<double>(p.count.runs), 100 * p.fraction) +
+                                   Format(" (limits %.2f %% to %.2f %%)", 100 * p.lower, 100 * p.upper) +
+                                   (marked ? ", " + SignalText(p, chart.centre) : ""),
+                               i < anchors.size() ? anchors[i] : std::string()});
+    }
+    plot.centre = chart.centre;
+    plot.lowText = "0 %";
+    plot.highText = Format("%.1f %%", 100 * plot.high);
+    plot.centreText = Format("centre %.2f %%", 100 * chart.centre);
+    plot.first = chart.points.front().count.period;
+    plot.last = chart.points.back().count.period;
+    plot.caption = Caption("runs failing per ", periodName, "%");
+    return ControlChart(plot);
+}
+
+std::string MeanChartSvg(const MeanChart& chart, const char* periodName, const char* unit) {
+    if (chart.points.empty()) return Svg(616, 30, Label(56, 18, "no runs with an IC stray"));
+    ControlPlot plot;
+    plot.low = plot.high = chart.centre;
+    for (const MeanPoint& p : chart.points)
+        plot.low = std::min({plot.low, p.lower, p.mean}), plot.high = std::max({plot.high, p.upper, p.mean});
+    const double pad = std::max(0.5, (plot.high - plot.low) * 0.1);
+    plot.low -= pad, plot.high += pad;
+    for (const MeanPoint& p : chart.points)
+        plot.points.push_back({p.mean, p.lower, p.upper, p.outside,
+                               p.period +
+                                   Format(": mean %.2f of %.0f runs (limits %.2f to %.2f)", p.mean,
+                                          static_cast<double>(p.values), p.lower, p.upper) +
+                                   (p.outside ? ", beyond its limits" : ""),
+                               ""});
+    plot.centre = chart.centre;
+    plot.lowText = Format("%.1f", plot.low);
+    plot.highText = Format("%.1f", plot.high);
+    plot.centreText = Format("centre %.2f", chart.centre);
+    plot.first = chart.points.front().period;
+    plot.last = chart.points.back().period;
+    plot.caption = Caption("mean IC stray per ", periodName, unit);
+    return ControlChart(plot);
 }
 
 }  // namespace lineresults

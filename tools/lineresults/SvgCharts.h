@@ -28,4 +28,8 @@ std::string StrayChart(const std::vector<StrayPoint>& points);
 // marked points red; point i links to `anchors[i]` when that is not empty.
 std::string PChartSvg(const PChart& chart, const char* periodName, const std::vector<std::string>& anchors);
 
+// An X-bar chart: each period's mean, its limits dashed, the centre line, points beyond
+// their limits red; `unit` names the values ("counts").
+std::string MeanChartSvg(const MeanChart& chart, const char* periodName, const char* unit);
+
 }  // namespace lineresults

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of tervex-testlog: one table names each with its usage and help and the
 // function that runs it; --help and the dispatch are made from it.
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,11 @@ const Command* FindCommand(std::string_view name);
 std::string HelpText();
 // Prints `problem` and where to find the usage on standard error; returns kExitUsage.
 inline int UsageError(const std::string& problem) { return platform::UsageError("tervex-testlog", problem); }
+
+// Reads a whole decimal number from `from` to `to`; false for anything else.
+inline bool ReadNumber(const std::string& value, int from, int to, int& number) {
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return error == std::errc() && end == value.data() + value.size() && number >= from && number <= to;
+}
 
 }  // namespace testlog

@@ -25,12 +25,6 @@ struct HeatmapOptions {
     ScaleChoice scale;
 };
 
-// Reads a whole decimal number from `from` to `to`; false for anything else.
-bool ReadNumber(const std::string& value, int from, int to, int& number) {
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && end == value.data() + value.size() && number >= from && number <= to;
-}
-
 // The options bound to what they set in `options`.
 std::vector<platform::BoundOption> HeatmapOptionTable(HeatmapOptions& options) {
     return {{{"output", 'o', true},

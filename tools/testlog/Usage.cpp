@@ -100,16 +100,22 @@ Causes   A failed run is judged once, the same way by every command: its causes,
 )",
      lineresults::RunCollect},
     {"report", nullptr, R"([--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
-                             [--model NAME]... -o REPORT.html)",
+                             [--model NAME]... [--tolerance T] -o REPORT.html)",
      R"(Writes one self-contained HTML page: the yield by day, station and model, the
-         failure causes as a Pareto chart, heat maps of the mutual grid per layout
-         (failure rate, mean and spread of each cell) and the IC stray over time, for
+         fraction failing per day as p-charts, the failure causes as a Pareto chart,
+         the capability (Cpk) of each Test1 pair against its logged limit and of each
+         mutual cell against the band its channel tolerance gives, heat maps of the
+         mutual grid per layout (failure rate, mean and standard deviation of each
+         cell) and the IC stray of each station over time, for
          the runs of the days --from to --to (YYYY-MM-DD), of the stations and models
          named (each option may be given again; any of them). A station or model with no
          run in the database is refused with the ones it holds. Yields and shares are cut
          to one decimal, never rounded up, as summary writes them. Exit code 1 when the
          page cannot be written.
          -o, --output REPORT.html   page to write (required)
+         --tolerance T              channel tolerance, 1 to 255 (default 10, as
+                                    delivered): the mutual cells pass within 4 T to
+                                    255 - 4 T (at most 116 and at least 140)
 )",
      lineresults::RunReport},
     {"runs", nullptr, R"([--db FILE|URL] [--from DAY] [--to DAY] [--station NAME]...
