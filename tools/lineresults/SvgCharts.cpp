@@ -201,6 +201,32 @@ std::string HeatMap(const HeatLayout& layout, HeatQuantity quantity) {
     return Svg(std::max(kLeft + columns * kCellSize + 8, kLeft + 210), scaleTop + 30, body);
 }
 
+namespace {
+
+// Labels under a time axis of evenly spaced periods: the first, the last and as many
+// between as fit without touching, each with a tick.
+std::string PeriodLabels(const std::vector<std::string>& periods, double left, double width, double axisY) {
+    const std::size_t n = periods.size();
+    if (n == 0) return {};
+    if (n == 1) return Label(left + width / 2.0, axisY + 14, periods[0], "middle");
+    std::size_t longest = 0;
+    for (const std::string& period : periods) longest = std::max(longest, period.size());
+    // The first label reaches right from its tick and the next is centred on its own: ticks
+    // one and a half labels' width apart (6.5 px a character at the charts' size) and a gap.
+    const double room = 1.5 * 6.5 * static_cast<double>(longest) + 16;
+    const std::size_t shown = std::clamp<std::size_t>(static_cast<std::size_t>(width / room) + 1, 2, n);
+    std::string body;
+    for (std::size_t k = 0; k < shown; ++k) {
+        const std::size_t i = (k * (n - 1) + (shown - 1) / 2) / (shown - 1);
+        const double x = left + width * static_cast<double>(i) / static_cast<double>(n - 1);
+        body += Format("<line x1=\"%.1f\" y1=\"%.0f\" x2=\"%.1f\" y2=\"%.0f\" stroke=\"#555\"/>", x, axisY, x, axisY + 4);
+        body += Label(x, axisY + 14, periods[i], k == 0 ? "start" : k + 1 == shown ? "end" : "middle");
+    }
+    return body;
+}
+
+}  // namespace
+
 std::string StrayChart(const std::vector<StrayPoint>& points) {
     constexpr int kLeft = 44, kTop = 10, kWidth = 640, kHeight = 180;
     if (points.empty()) return Svg(kLeft + kWidth, 30, Label(kLeft, 18, "no runs with an IC stray"));
@@ -222,8 +248,9 @@ std::string StrayChart(const std::vector<StrayPoint>& points) {
                    kLeft + kWidth, kTop + kHeight);
     body += Label(kLeft - 4, kTop + 8, Format("%.1f", high), "end");
     body += Label(kLeft - 4, kTop + kHeight, Format("%.1f", low), "end");
-    body += Label(kLeft, kTop + kHeight + 14, points.front().hour + ":00");
-    if (points.size() > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, points.back().hour + ":00", "end");
+    std::vector<std::string> hours;
+    for (const StrayPoint& p : points) hours.push_back(p.hour + ":00");
+    body += PeriodLabels(hours, kLeft, kWidth, kTop + kHeight);
     return Svg(kLeft + kWidth + 20, kTop + kHeight + 22, body);
 }
 
@@ -243,7 +270,8 @@ struct ControlPlot {
     };
     std::vector<Point> points;
     double centre = 0, low = 0, high = 1;
-    std::string lowText, highText, centreText, first, last, caption;
+    std::vector<std::string> periods;  // under the points, in order
+    std::string lowText, highText, centreText, caption;
 };
 
 std::string ControlChart(const ControlPlot& plot) {
@@ -276,8 +304,7 @@ std::string ControlChart(const ControlPlot& plot) {
     body += Label(kLeft - 4, kTop + 8, plot.highText, "end");
     body += Label(kLeft - 4, kTop + kHeight, plot.lowText, "end");
     body += Label(kLeft + kWidth + 4, y(plot.centre) + 4, plot.centreText);
-    body += Label(kLeft, kTop + kHeight + 14, plot.first);
-    if (n > 1) body += Label(kLeft + kWidth, kTop + kHeight + 14, plot.last, "end");
+    body += PeriodLabels(plot.periods, kLeft, kWidth, kTop + kHeight);
     body += Label(kLeft + kWidth / 2.0, kTop + kHeight + 28, plot.caption, "middle");
     return Svg(kLeft + kWidth + 110, kTop + kHeight + 34, body);
 }
@@ -311,8 +338,7 @@ std::string PChartSvg(const PChart& chart, const char* periodName, const std::ve
     plot.lowText = "0 %";
     plot.highText = Format("%.1f %%", 100 * plot.high);
     plot.centreText = Format("centre %.2f %%", 100 * chart.centre);
-    plot.first = chart.points.front().count.period;
-    plot.last = chart.points.back().count.period;
+    for (const ChartPoint& p : chart.points) plot.periods.push_back(p.count.period);
     plot.caption = Caption("runs failing per ", periodName, "%");
     return ControlChart(plot);
 }
@@ -336,8 +362,7 @@ std::string MeanChartSvg(const MeanChart& chart, const char* periodName, const c
     plot.lowText = Format("%.1f", plot.low);
     plot.highText = Format("%.1f", plot.high);
     plot.centreText = Format("centre %.2f", chart.centre);
-    plot.first = chart.points.front().period;
-    plot.last = chart.points.back().period;
+    for (const MeanPoint& p : chart.points) plot.periods.push_back(p.period);
     plot.caption = Caption("mean IC stray per ", periodName, unit);
     return ControlChart(plot);
 }
