@@ -158,9 +158,7 @@ bool CCollector::AddRecord(const std::string& path, const std::string& station, 
 
 bool CCollector::WriteRuns(std::string& error) {
     std::unordered_map<std::string, qlonglong> added;  // hash -> id of the runs that are new
-    if (!runRows.Write(db, error, [&](const QSqlQuery& row) {
-            added.emplace(row.value(1).toString().toStdString(), row.value(0).toLongLong());
-        }))
+    if (!runRows.Write(db, error, [&](int64_t id, const std::string& hash) { added.emplace(hash, id); }))
         return false;
     for (const WaitingRun& waiter : waiting) {
         const ReadyRun& run = waiter.run;

@@ -1,15 +1,18 @@
 #pragma once
 // Rows of one INSERT written in as few statements as the database is best served by: many
 // rows a statement on a server, where every statement is a round trip; one a statement on
-// SQLite, in process, which looks each bound value up along the statement's list.
+// SQLite, in process, which looks each bound value up along the statement's list, and
+// there through SQLite's own interface.
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "tools/lineresults/ResultsDatabase.h"
+#include "tools/lineresults/SqliteStatement.h"
 
 namespace lineresults {
 
@@ -22,8 +25,9 @@ public:
 
     void Add(std::initializer_list<QVariant> row) { values.insert(values.end(), row.begin(), row.end()); }
     // Writes the rows added, in order, and forgets them; `returned` is called on each row a
-    // statement returns.
-    bool Write(CResultsDatabase& db, std::string& error, const std::function<void(const QSqlQuery&)>& returned = {});
+    // statement returns, with its first column as an integer and its second as text.
+    bool Write(CResultsDatabase& db, std::string& error,
+               const std::function<void(int64_t, const std::string&)>& returned = {});
     void Clear() { values.clear(); }
 
 private:
@@ -31,6 +35,7 @@ private:
     int columns;
     std::vector<QVariant> values;
     QSqlQuery full;  // the statement of a whole chunk, prepared once
+    CSqliteStatement direct;  // the statement of one row on SQLite
     bool prepared = false;
 };
 
