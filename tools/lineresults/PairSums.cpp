@@ -5,12 +5,10 @@ namespace lineresults {
 int PairBin(int value) { return value >= 0 ? value / kPairBinWidth : -((-value + kPairBinWidth - 1) / kPairBinWidth); }
 
 void CPairSums::Add(const PairGroupKey& key, const testlog::Test1Section& test1) {
+    if (test1.pairs.empty()) return;
+    std::map<PairKey, Sums>& group = groups[key];
     for (const testlog::ShortPair& pair : test1.pairs) {
-        PairGroupKey pairKey = key;
-        pairKey.channelA = pair.channelA;
-        pairKey.channelB = pair.channelB;
-        pairKey.limit = pair.limit;
-        Sums& sums = groups[pairKey];
+        Sums& sums = group[{pair.channelA, pair.channelB, pair.limit}];
         const int64_t value = pair.value;
         ++sums.runs;
         sums.failures += pair.pass ? 0 : 1;  // the log's own verdict, which the runs' judgement counts
@@ -24,21 +22,24 @@ bool CPairSums::Write(CResultsDatabase& db, std::string& error) {
     QSqlQuery addSums, addBin;
     if (!groups.empty() && (!db.Prepare(addSums, sql::kAddPairSums, error) || !db.Prepare(addBin, sql::kAddPairBin, error)))
         return false;
-    for (const auto& [key, sums] : groups) {
-        if (!db.Run(addSums,
-                    {QString::fromStdString(key.day), QString::fromStdString(key.station),
-                     QString::fromStdString(key.model), key.channelA, key.channelB, key.limit, qlonglong(sums.runs),
-                     qlonglong(sums.failures), qlonglong(sums.sum), qlonglong(sums.squares)},
-                    error))
-            return false;
-        if (!addSums.next()) {
-            error = "the pair sums just written cannot be found";
-            return false;
+    for (const auto& [key, pairs] : groups) {
+        const QVariant day = QString::fromStdString(key.day), station = QString::fromStdString(key.station),
+                       model = QString::fromStdString(key.model);
+        for (const auto& [pair, sums] : pairs) {
+            if (!db.Run(addSums,
+                        {day, station, model, pair.channelA, pair.channelB, pair.limit, qlonglong(sums.runs),
+                         qlonglong(sums.failures), qlonglong(sums.sum), qlonglong(sums.squares)},
+                        error))
+                return false;
+            if (!addSums.next()) {
+                error = "the pair sums just written cannot be found";
+                return false;
+            }
+            const qlonglong id = addSums.value(0).toLongLong();
+            addSums.finish();
+            for (const auto& [bin, count] : sums.bins)
+                if (!db.Run(addBin, {id, bin, qlonglong(count)}, error)) return false;
         }
-        const qlonglong id = addSums.value(0).toLongLong();
-        addSums.finish();
-        for (const auto& [bin, count] : sums.bins)
-            if (!db.Run(addBin, {id, bin, qlonglong(count)}, error)) return false;
     }
     groups.clear();
     return true;

@@ -19,14 +19,18 @@ int PairBin(int value);
 
 struct PairGroupKey {
     std::string day, station, model;
-    int channelA = 0, channelB = 0, limit = 0;
     auto operator<=>(const PairGroupKey&) const = default;
+};
+
+// A pair and the limit it was judged against, within a group.
+struct PairKey {
+    int channelA = 0, channelB = 0, limit = 0;
+    auto operator<=>(const PairKey&) const = default;
 };
 
 class CPairSums {
 public:
-    // Adds every judged pair of `test1` to the sums of its pair and limit under `key`'s day,
-    // station and model (the key's pair and limit are ignored).
+    // Adds every judged pair of `test1` to the sums of its pair and limit under `key`.
     void Add(const PairGroupKey& key, const testlog::Test1Section& test1);
     // Adds the sums to the database inside the caller's transaction, in key order so that
     // collectors writing at once take their row locks in the same order; then forgets them.
@@ -38,7 +42,8 @@ public:
     };
 
 private:
-    std::map<PairGroupKey, Sums> groups;
+    // A record's pairs share its group: the group is looked up once, each pair by numbers.
+    std::map<PairGroupKey, std::map<PairKey, Sums>> groups;
 };
 
 }  // namespace lineresults
