@@ -142,12 +142,11 @@ bool CCollector::AddRecord(const std::string& path, const std::string& station, 
         error = "cannot compute a record's SHA-256";
         return false;
     }
-    const testlog::LogRecord& record = run.record;
     const RunFacts& facts = run.facts;
     const QVariant none = QVariant(QMetaType::fromType<double>());
     const QVariant noneInt = QVariant(QMetaType::fromType<qlonglong>());
-    runRows.Add({Q(run.hash), Q(station), Q(runTime), Q(runTime.substr(0, 10)), Latin1(record.model),
-                 Latin1(record.version), Q(facts.layout), qlonglong(facts.judgement.passed),
+    runRows.Add({Q(run.hash), Q(station), Q(runTime), Q(runTime.substr(0, 10)), Latin1(run.model),
+                 Latin1(run.version), Q(facts.layout), qlonglong(facts.judgement.passed),
                  facts.judgement.mainCause ? QVariant(QString(CauseName(*facts.judgement.mainCause))) : NullText(),
                  facts.icStray ? QVariant(facts.icStray->mean) : none,
                  facts.icStray ? QVariant(qlonglong(facts.icStray->minimum)) : noneInt,
@@ -174,10 +173,9 @@ bool CCollector::WriteRuns(std::string& error) {
         if (run.number) numberRows.Add({id, qlonglong(*run.number)});
         for (const testlog::Finding& finding : run.facts.judgement.findings)
             causeRows.Add({id, QString(CauseName(finding.cause)), Latin1(finding.detail)});
-        const testlog::LogRecord& record = run.record;
-        const std::string day = waiter.runTime.substr(0, 10), model = Latin1(record.model).toStdString();
-        if (record.test2.matrix) cellSums.Add({day, waiter.station, model, run.facts.layout}, *record.test2.matrix);
-        pairSums.Add({day, waiter.station, model}, record.test1);
+        const std::string day = waiter.runTime.substr(0, 10), model = Latin1(run.model).toStdString();
+        if (run.cells) cellSums.Add({day, waiter.station, model, run.facts.layout}, *run.cells);
+        pairSums.Add({day, waiter.station, model}, run.pairs);
         ++batch.runsAdded;
     }
     waiting.clear();

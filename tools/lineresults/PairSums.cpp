@@ -4,10 +4,10 @@ namespace lineresults {
 
 int PairBin(int value) { return value >= 0 ? value / kPairBinWidth : -((-value + kPairBinWidth - 1) / kPairBinWidth); }
 
-void CPairSums::Add(const PairGroupKey& key, const testlog::Test1Section& test1) {
-    if (test1.pairs.empty()) return;
+void CPairSums::Add(const PairGroupKey& key, std::span<const testlog::ShortPair> pairs) {
+    if (pairs.empty()) return;
     std::map<PairKey, Sums>& group = groups[key];
-    for (const testlog::ShortPair& pair : test1.pairs) {
+    for (const testlog::ShortPair& pair : pairs) {
         Sums& sums = group[{pair.channelA, pair.channelB, pair.limit}];
         const int64_t value = pair.value;
         ++sums.runs;

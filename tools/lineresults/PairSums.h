@@ -4,6 +4,7 @@
 // pair and logged limit until the batch is written. The report's capability reads these.
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 
 #include "tools/lineresults/ResultsDatabase.h"
@@ -30,8 +31,8 @@ struct PairKey {
 
 class CPairSums {
 public:
-    // Adds every judged pair of `test1` to the sums of its pair and limit under `key`.
-    void Add(const PairGroupKey& key, const testlog::Test1Section& test1);
+    // Adds every judged pair of a record's Test1 to the sums of its pair and limit under `key`.
+    void Add(const PairGroupKey& key, std::span<const testlog::ShortPair> pairs);
     // Adds the sums to the database inside the caller's transaction, in key order so that
     // collectors writing at once take their row locks in the same order; then forgets them.
     bool Write(CResultsDatabase& db, std::string& error);
