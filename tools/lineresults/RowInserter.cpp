@@ -1,5 +1,6 @@
 #include "tools/lineresults/RowInserter.h"
 
+#include <QSqlRecord>
 #include <algorithm>
 #include <span>
 
@@ -17,7 +18,7 @@ bool CRowInserter::Write(CResultsDatabase& db, std::string& error,
         values.clear();
         return true;
     }
-    const std::size_t perStatement = static_cast<std::size_t>(RowsPerStatement(db.Kind()));
+    const std::size_t perStatement = rowByRow ? 1 : static_cast<std::size_t>(RowsPerStatement(db.Kind()));
     const std::size_t rows = values.size() / static_cast<std::size_t>(columns);
     for (std::size_t start = 0; start < rows; start += perStatement) {
         const std::size_t count = std::min(perStatement, rows - start);
@@ -31,8 +32,11 @@ bool CRowInserter::Write(CResultsDatabase& db, std::string& error,
             prepared = true;
         }
         if (!db.Run(*query, std::span<const QVariant>(values).subspan(start * width, count * width), error)) return false;
-        if (returned)
-            while (query->next()) returned(query->value(0).toLongLong(), query->value(1).toString().toStdString());
+        if (returned) {
+            const bool keyed = query->record().count() > 1;
+            while (query->next())
+                returned(query->value(0).toLongLong(), keyed ? query->value(1).toString().toStdString() : std::string());
+        }
         query->finish();
     }
     values.clear();

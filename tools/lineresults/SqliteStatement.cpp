@@ -78,9 +78,11 @@ bool CSqliteStatement::Run(std::span<const QVariant> values, std::string& error,
         if (code == SQLITE_DONE) break;
         if (code != SQLITE_ROW) return Fail(error);
         if (returned) {
-            const unsigned char* text = sqlite3_column_text(statement, 1);
+            const unsigned char* text = sqlite3_column_count(statement) > 1 ? sqlite3_column_text(statement, 1) : nullptr;
             returned(sqlite3_column_int64(statement, 0),
-                     std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement, 1))));
+                     text ? std::string(reinterpret_cast<const char*>(text),
+                                        static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))
+                          : std::string());
         }
     }
     sqlite3_reset(statement);

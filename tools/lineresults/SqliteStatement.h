@@ -27,7 +27,7 @@ public:
     bool Prepared() const { return statement != nullptr; }
     // Binds `values` in order, runs the statement to its end and resets it; `returned` is
     // called on each row it gives with the row's first column as an integer and its second
-    // as text.
+    // as text (empty when it has one column).
     bool Run(std::span<const QVariant> values, std::string& error,
              const std::function<void(int64_t, const std::string&)>& returned = {});
 
