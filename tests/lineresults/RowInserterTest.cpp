@@ -19,15 +19,22 @@ std::string InsertValue(int rows) {
     return text;
 }
 
-TEST(RowInserter, WritesEveryValueAsTheDriverDoes) {
-    const auto folder = std::filesystem::path(ScratchRoot()) / "row inserter";
+// A fresh SQLite file in the scratch folder `name` with the table "bound", its column way of `wayType`.
+void OpenWithTable(CResultsDatabase& db, const std::string& name, const std::string& wayType) {
+    const auto folder = std::filesystem::path(ScratchRoot()) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    CResultsDatabase db;
     std::string error;
     ASSERT_TRUE(db.Open((folder / "bound.sqlite").string(), CResultsDatabase::Use::Write, error)) << error;
     QSqlQuery create(db.Connection());
-    ASSERT_TRUE(create.exec("CREATE TABLE bound (id INTEGER PRIMARY KEY, way TEXT, value)"));
+    const std::string table = "CREATE TABLE bound (id INTEGER PRIMARY KEY, way " + wayType + ", value)";
+    ASSERT_TRUE(create.exec(QString::fromStdString(table)));
+}
+
+TEST(RowInserter, WritesEveryValueAsTheDriverDoes) {
+    CResultsDatabase db;
+    std::string error;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTable(db, "row inserter", "TEXT"));
 
     const QVariant values[] = {
         QVariant(QMetaType::fromType<QString>()),   // a missing cause
@@ -67,14 +74,9 @@ TEST(RowInserter, WritesEveryValueAsTheDriverDoes) {
 }
 
 TEST(RowInserter, SaysWhyARowIsRefused) {
-    const auto folder = std::filesystem::path(ScratchRoot()) / "row inserter refused";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     CResultsDatabase db;
     std::string error;
-    ASSERT_TRUE(db.Open((folder / "bound.sqlite").string(), CResultsDatabase::Use::Write, error)) << error;
-    QSqlQuery create(db.Connection());
-    ASSERT_TRUE(create.exec("CREATE TABLE bound (id INTEGER PRIMARY KEY, way TEXT NOT NULL, value)"));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTable(db, "row inserter refused", "TEXT NOT NULL"));
     CRowInserter rows(InsertValue, 2);
     rows.Add({QString("kept"), 1});
     rows.Add({QVariant(QMetaType::fromType<QString>()), 2});
