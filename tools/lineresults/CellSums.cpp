@@ -4,25 +4,23 @@
 
 namespace lineresults {
 
-void CCellSums::Add(const CellGroupKey& key, const testlog::MutualMatrix& matrix) {
+void CCellSums::Add(const CellGroupKey& key, const MatrixCells& matrix) {
     Group& group = groups[key];
-    const std::size_t columns = static_cast<std::size_t>(matrix.channelCount);
     if (group.cells.empty()) {
-        group.columns = matrix.channelCount;
-        group.cells.resize(columns * matrix.rows.size());
+        group.columns = matrix.columns;
+        group.cells.resize(matrix.cells.size());
     }
     // The layout in the key fixes the shape; the check keeps a stray record inside the vector.
-    if (group.cells.size() != columns * matrix.rows.size()) return;
-    for (std::size_t r = 0; r < matrix.rows.size(); ++r) {
-        const auto& channels = matrix.rows[r].channels;
-        for (std::size_t k = 0; k < columns && k < channels.size(); ++k) {
-            CellSum& cell = group.cells[r * columns + k];
-            const int64_t value = channels[k].value;
-            ++cell.runs;
-            cell.failures += channels[k].outOfRange;
-            cell.sum += value;
-            cell.squares += value * value;
-        }
+    if (group.cells.size() != matrix.cells.size()) return;
+    for (std::size_t i = 0; i < matrix.cells.size(); ++i) {
+        const MatrixCells::Cell& from = matrix.cells[i];
+        if (!from.present) continue;
+        CellSum& cell = group.cells[i];
+        const int64_t value = from.value;
+        ++cell.runs;
+        cell.failures += from.outOfRange;
+        cell.sum += value;
+        cell.squares += value * value;
     }
 }
 

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "tools/lineresults/MatrixCells.h"
 #include "tools/lineresults/ResultsDatabase.h"
-#include "tools/testlog/LogRecord.h"
 
 namespace lineresults {
 
@@ -28,7 +28,7 @@ struct CellGroupKey {
 class CCellSums {
 public:
     // Adds the channel cells of `matrix` to the sums of `key`.
-    void Add(const CellGroupKey& key, const testlog::MutualMatrix& matrix);
+    void Add(const CellGroupKey& key, const MatrixCells& matrix);
     // Adds the sums to the database inside the caller's transaction, in key order so that
     // collectors writing at once take their row locks in the same order; then forgets them.
     bool Write(CResultsDatabase& db, std::string& error);

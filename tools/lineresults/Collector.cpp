@@ -142,12 +142,11 @@ bool CCollector::AddRecord(const std::string& path, const std::string& station, 
         error = "cannot compute a record's SHA-256";
         return false;
     }
-    const testlog::LogRecord& record = run.record;
     const RunFacts& facts = run.facts;
     const QVariant none = QVariant(QMetaType::fromType<double>());
     const QVariant noneInt = QVariant(QMetaType::fromType<qlonglong>());
-    runRows.Add({Q(run.hash), Q(station), Q(runTime), Q(runTime.substr(0, 10)), Latin1(record.model),
-                 Latin1(record.version), Q(facts.layout), qlonglong(facts.judgement.passed),
+    runRows.Add({Q(run.hash), Q(station), Q(runTime), Q(runTime.substr(0, 10)), Latin1(run.model),
+                 Latin1(run.version), Q(facts.layout), qlonglong(facts.judgement.passed),
                  facts.judgement.mainCause ? QVariant(QString(CauseName(*facts.judgement.mainCause))) : NullText(),
                  facts.icStray ? QVariant(facts.icStray->mean) : none,
                  facts.icStray ? QVariant(qlonglong(facts.icStray->minimum)) : noneInt,
@@ -158,9 +157,7 @@ bool CCollector::AddRecord(const std::string& path, const std::string& station, 
 
 bool CCollector::WriteRuns(std::string& error) {
     std::unordered_map<std::string, qlonglong> added;  // hash -> id of the runs that are new
-    if (!runRows.Write(db, error, [&](const QSqlQuery& row) {
-            added.emplace(row.value(1).toString().toStdString(), row.value(0).toLongLong());
-        }))
+    if (!runRows.Write(db, error, [&](int64_t id, const std::string& hash) { added.emplace(hash, id); }))
         return false;
     for (const WaitingRun& waiter : waiting) {
         const ReadyRun& run = waiter.run;
@@ -176,10 +173,9 @@ bool CCollector::WriteRuns(std::string& error) {
         if (run.number) numberRows.Add({id, qlonglong(*run.number)});
         for (const testlog::Finding& finding : run.facts.judgement.findings)
             causeRows.Add({id, QString(CauseName(finding.cause)), Latin1(finding.detail)});
-        const testlog::LogRecord& record = run.record;
-        const std::string day = waiter.runTime.substr(0, 10), model = Latin1(record.model).toStdString();
-        if (record.test2.matrix) cellSums.Add({day, waiter.station, model, run.facts.layout}, *record.test2.matrix);
-        pairSums.Add({day, waiter.station, model}, record.test1);
+        const std::string day = waiter.runTime.substr(0, 10), model = Latin1(run.model).toStdString();
+        if (run.cells) cellSums.Add({day, waiter.station, model, run.facts.layout}, *run.cells);
+        pairSums.Add({day, waiter.station, model}, run.pairs);
         ++batch.runsAdded;
     }
     waiting.clear();

@@ -96,7 +96,7 @@ bool CNewRecordReader::Read(NewRecords& file, const std::function<bool(ReadyRun&
     // may be the front of one still being written (MayBeUnfinished).
     std::optional<ReadyRun> pending;
     int64_t pendingLines = 0, pendingEnd = 0, lines = 0, taken = 0, takenBytes = 0;
-    bool stopped = false;
+    bool stopped = false, pendingInterrupted = false;
     const auto handOn = [&] {
         ReadyRun run = std::move(*pending);
         pending.reset();
@@ -111,8 +111,13 @@ bool CNewRecordReader::Read(NewRecords& file, const std::function<bool(ReadyRun&
     const auto take = [&](const testlog::LogRecord& record, std::string_view text) {
         if (pending && !handOn()) return false;
         ReadyRun& run = pending.emplace();
-        run.record = record;
+        run.model = record.model;
+        run.version = record.version;
+        run.pairs = record.test1.pairs;
+        if (record.test2.matrix) run.cells = MatrixCells::Of(*record.test2.matrix);
         run.facts = ExamineRun(record);
+        // Whether it may be unfinished is asked below, once the end of the data is known.
+        pendingInterrupted = MayBeUnfinished(record, record.endOffset);
         run.hash = ContentHash(fileName, text);
         // A text that cannot be compressed is kept as it stands, which reads back alike.
         if (!packer.Pack(text, run.stored, unpacked)) run.stored.assign(text);
@@ -127,7 +132,7 @@ bool CNewRecordReader::Read(NewRecords& file, const std::function<bool(ReadyRun&
     if (stopped) return false;
     bool heldBack = read && error && error->cutShort;
     if (pending) {
-        if (read && MayBeUnfinished(pending->record, files.BytesRead())) heldBack = true;
+        if (read && pendingInterrupted && static_cast<std::size_t>(pendingEnd) == files.BytesRead()) heldBack = true;
         else if (!handOn()) return false;
     }
     if (!read) {

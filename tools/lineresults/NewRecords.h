@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lineresults/MatrixCells.h"
 #include "tools/lineresults/RecordText.h"
 #include "tools/lineresults/RunFacts.h"
 #include "tools/testlog/LogFiles.h"
@@ -24,7 +25,10 @@ struct ReadProgress {
 
 // A record ready to be written.
 struct ReadyRun {
-    testlog::LogRecord record;
+    // Of the record itself, what its row and the sums take.
+    std::string model, version;
+    std::vector<testlog::ShortPair> pairs;  // Test1's
+    std::optional<MatrixCells> cells;       // Test2's matrix
     RunFacts facts;
     std::string hash;    // ContentHash; empty when it could not be computed
     std::string stored;  // the text as the database keeps it (RecordText.h)

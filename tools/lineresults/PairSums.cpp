@@ -1,16 +1,16 @@
 #include "tools/lineresults/PairSums.h"
 
+#include "tools/lineresults/RowInserter.h"
+
 namespace lineresults {
 
 int PairBin(int value) { return value >= 0 ? value / kPairBinWidth : -((-value + kPairBinWidth - 1) / kPairBinWidth); }
 
-void CPairSums::Add(const PairGroupKey& key, const testlog::Test1Section& test1) {
-    for (const testlog::ShortPair& pair : test1.pairs) {
-        PairGroupKey pairKey = key;
-        pairKey.channelA = pair.channelA;
-        pairKey.channelB = pair.channelB;
-        pairKey.limit = pair.limit;
-        Sums& sums = groups[pairKey];
+void CPairSums::Add(const PairGroupKey& key, std::span<const testlog::ShortPair> pairs) {
+    if (pairs.empty()) return;
+    std::map<PairKey, Sums>& group = groups[key];
+    for (const testlog::ShortPair& pair : pairs) {
+        Sums& sums = group[{pair.channelA, pair.channelB, pair.limit}];
         const int64_t value = pair.value;
         ++sums.runs;
         sums.failures += pair.pass ? 0 : 1;  // the log's own verdict, which the runs' judgement counts
@@ -21,25 +21,30 @@ void CPairSums::Add(const PairGroupKey& key, const testlog::Test1Section& test1)
 }
 
 bool CPairSums::Write(CResultsDatabase& db, std::string& error) {
-    QSqlQuery addSums, addBin;
-    if (!groups.empty() && (!db.Prepare(addSums, sql::kAddPairSums, error) || !db.Prepare(addBin, sql::kAddPairBin, error)))
-        return false;
-    for (const auto& [key, sums] : groups) {
-        if (!db.Run(addSums,
-                    {QString::fromStdString(key.day), QString::fromStdString(key.station),
-                     QString::fromStdString(key.model), key.channelA, key.channelB, key.limit, qlonglong(sums.runs),
-                     qlonglong(sums.failures), qlonglong(sums.sum), qlonglong(sums.squares)},
-                    error))
-            return false;
-        if (!addSums.next()) {
-            error = "the pair sums just written cannot be found";
-            return false;
+    // The bins name their sums' row by its id, which each row of sums returns.
+    CRowInserter addSums(sql::AddPairSums, 10, true), addBins(sql::AddPairBins, 3);
+    std::vector<const Sums*> written;
+    for (const auto& [key, pairs] : groups) {
+        const QVariant day = QString::fromStdString(key.day), station = QString::fromStdString(key.station),
+                       model = QString::fromStdString(key.model);
+        for (const auto& [pair, sums] : pairs) {
+            addSums.Add({day, station, model, pair.channelA, pair.channelB, pair.limit, qlonglong(sums.runs),
+                         qlonglong(sums.failures), qlonglong(sums.sum), qlonglong(sums.squares)});
+            written.push_back(&sums);
         }
-        const qlonglong id = addSums.value(0).toLongLong();
-        addSums.finish();
-        for (const auto& [bin, count] : sums.bins)
-            if (!db.Run(addBin, {id, bin, qlonglong(count)}, error)) return false;
     }
+    std::size_t next = 0;
+    if (!addSums.Write(db, error, [&](int64_t id, const std::string&) {
+            if (next < written.size())
+                for (const auto& [bin, count] : written[next]->bins) addBins.Add({qlonglong(id), bin, qlonglong(count)});
+            ++next;
+        }))
+        return false;
+    if (next != written.size()) {
+        error = "the pair sums just written cannot be found";
+        return false;
+    }
+    if (!addBins.Write(db, error)) return false;
     groups.clear();
     return true;
 }

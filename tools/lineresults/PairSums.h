@@ -4,6 +4,7 @@
 // pair and logged limit until the batch is written. The report's capability reads these.
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 
 #include "tools/lineresults/ResultsDatabase.h"
@@ -19,15 +20,19 @@ int PairBin(int value);
 
 struct PairGroupKey {
     std::string day, station, model;
-    int channelA = 0, channelB = 0, limit = 0;
     auto operator<=>(const PairGroupKey&) const = default;
+};
+
+// A pair and the limit it was judged against, within a group.
+struct PairKey {
+    int channelA = 0, channelB = 0, limit = 0;
+    auto operator<=>(const PairKey&) const = default;
 };
 
 class CPairSums {
 public:
-    // Adds every judged pair of `test1` to the sums of its pair and limit under `key`'s day,
-    // station and model (the key's pair and limit are ignored).
-    void Add(const PairGroupKey& key, const testlog::Test1Section& test1);
+    // Adds every judged pair of a record's Test1 to the sums of its pair and limit under `key`.
+    void Add(const PairGroupKey& key, std::span<const testlog::ShortPair> pairs);
     // Adds the sums to the database inside the caller's transaction, in key order so that
     // collectors writing at once take their row locks in the same order; then forgets them.
     bool Write(CResultsDatabase& db, std::string& error);
@@ -38,7 +43,8 @@ public:
     };
 
 private:
-    std::map<PairGroupKey, Sums> groups;
+    // A record's pairs share its group: the group is looked up once, each pair by numbers.
+    std::map<PairGroupKey, std::map<PairKey, Sums>> groups;
 };
 
 }  // namespace lineresults

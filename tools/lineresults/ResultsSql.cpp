@@ -107,15 +107,19 @@ const char* const kInsertCellGroup =
     "INSERT INTO cell_groups (day, station, model, layout) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING";
 const char* const kCellGroupId = "SELECT id FROM cell_groups WHERE day = ? AND station = ? AND model = ? AND layout = ?";
 
-const char* const kAddPairSums =
-    "INSERT INTO pair_sums (day, station, model, channel_a, channel_b, pair_limit, runs, failures, value_sum, "
-    "value_squares) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (day, station, model, channel_a, channel_b, "
-    "pair_limit) DO UPDATE SET runs = pair_sums.runs + excluded.runs, failures = pair_sums.failures + "
-    "excluded.failures, value_sum = pair_sums.value_sum + excluded.value_sum, value_squares = "
-    "pair_sums.value_squares + excluded.value_squares RETURNING id";
-const char* const kAddPairBin =
-    "INSERT INTO pair_bins (sums_id, bin, runs) VALUES (?, ?, ?) ON CONFLICT (sums_id, bin) DO UPDATE SET runs = "
-    "pair_bins.runs + excluded.runs";
+std::string AddPairSums(int rows) {
+    return InsertValues("INSERT INTO pair_sums (day, station, model, channel_a, channel_b, pair_limit, runs, failures, "
+                        "value_sum, value_squares)",
+                        10, rows,
+                        " ON CONFLICT (day, station, model, channel_a, channel_b, pair_limit) DO UPDATE SET runs = "
+                        "pair_sums.runs + excluded.runs, failures = pair_sums.failures + excluded.failures, value_sum "
+                        "= pair_sums.value_sum + excluded.value_sum, value_squares = pair_sums.value_squares + "
+                        "excluded.value_squares RETURNING id");
+}
+std::string AddPairBins(int rows) {
+    return InsertValues("INSERT INTO pair_bins (sums_id, bin, runs)", 3, rows,
+                        " ON CONFLICT (sums_id, bin) DO UPDATE SET runs = pair_bins.runs + excluded.runs");
+}
 
 const char* const kInsertCollect =
     "INSERT INTO collects (finished, files_read, runs_added, runs_known, held_back, broken_files) VALUES (?, ?, ?, ?, "

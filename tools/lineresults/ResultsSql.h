@@ -41,10 +41,10 @@ extern const char* const kCellGroupId;      // day, station, model, layout -> id
 std::string AddCellStats(int rows);
 
 // pair_sums and pair_bins: each Test1 pair's sums per day, station, model and logged limit.
-// day, station, model, channel_a, channel_b, pair_limit, runs, failures, value_sum,
-// value_squares, added to the sums already there; returns the row's id.
-extern const char* const kAddPairSums;
-extern const char* const kAddPairBin;  // sums_id, bin, runs, added to the count already there
+// The upsert of `rows` rows of day, station, model, channel_a, channel_b, pair_limit, runs,
+// failures, value_sum, value_squares, added to the sums already there; returns each row's id.
+std::string AddPairSums(int rows);
+std::string AddPairBins(int rows);  // sums_id, bin, runs, added to the count already there
 
 // collects: one row per collect that finished.
 extern const char* const kInsertCollect;  // finished, files_read, runs_added, runs_known, held_back, broken_files
