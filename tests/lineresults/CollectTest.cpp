@@ -90,6 +90,32 @@ TEST_P(LineTest, RecordCutShortIsHeldBackUntilComplete) {
               std::vector<std::string>(std::size(cuts), second));
 }
 
+// A record that ends on its Test2 verdict (the controller left during Test2) ends where
+// more of it could follow, so at the end of the data it waits; once anything follows it, it
+// is taken, whether the next record is cut short or the line after it is not a test log's.
+TEST_P(LineTest, RecordEndingOnItsTest2VerdictIsTakenOnceSomethingFollowsIt) {
+    const std::string next = Record(RunFault::Spread);
+    const std::string lost = next.substr(0, next.find("Test2 Log,Fail\r\n") + 16);
+    const long nextLine = 1 + std::count(lost.begin(), lost.end(), '\n');
+    const struct {
+        std::string tail;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {next.substr(0, next.find("Test1 Log,")), 0, ": note: a record cut short"},
+        {"not a test log\r\n", 1, ":1: error: "},
+    };
+    const std::string station = Station("s");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string path = station + "/" + LogName(static_cast<int>(i));
+        WriteFile(path, lost + cases[i].tail);
+        const ToolRun run = Collect({station});
+        EXPECT_EQ(run.exitCode, cases[i].exitCode) << run.err;
+        EXPECT_NE(run.err.find(path + ":" + std::to_string(nextLine) + cases[i].says), std::string::npos) << run.err;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM runs"), static_cast<int64_t>(i + 1));
+    }
+}
+
 TEST_P(LineTest, BrokenFileIsNamedWithItsLineAndTheOthersAreCollected) {
     const std::string station = Station("s");
     const std::string first = Record();
