@@ -116,8 +116,8 @@ bool CNewRecordReader::Read(NewRecords& file, const std::function<bool(ReadyRun&
         run.pairs = record.test1.pairs;
         if (record.test2.matrix) run.cells = MatrixCells::Of(*record.test2.matrix);
         run.facts = ExamineRun(record);
-        // Whether it may be unfinished is asked below, once the end of the data is known.
-        pendingInterrupted = MayBeUnfinished(record, record.endOffset);
+        // Held back below only when nothing follows it in the data.
+        pendingInterrupted = MayBeUnfinished(record);
         run.hash = ContentHash(fileName, text);
         // A text that cannot be compressed is kept as it stands, which reads back alike.
         if (!packer.Pack(text, run.stored, unpacked)) run.stored.assign(text);

@@ -50,8 +50,8 @@ std::optional<LayoutShape> ParseLayoutName(std::string_view name) {
     return shape;
 }
 
-bool MayBeUnfinished(const testlog::LogRecord& record, std::size_t dataSize) {
-    return record.endOffset == dataSize && record.Outcome() == testlog::Test2Outcome::Interrupted;
+bool MayBeUnfinished(const testlog::LogRecord& record) {
+    return record.Outcome() == testlog::Test2Outcome::Interrupted;
 }
 
 std::optional<std::string> RunTimeFromFileName(std::string_view fileName) {

@@ -36,10 +36,10 @@ struct LayoutShape {
 };
 std::optional<LayoutShape> ParseLayoutName(std::string_view name);
 
-// The record is complete in the log reader's eyes but may be the front of one still being
-// written: it ends the data with a Test2 verdict and nothing after it, which the
-// calibration tool never writes alone.
-bool MayBeUnfinished(const testlog::LogRecord& record, std::size_t dataSize);
+// The record is complete in the log reader's eyes but, when nothing follows it in the data,
+// may be the front of one still being written: it ends on a Test2 verdict with nothing
+// after it, which the calibration tool never writes alone.
+bool MayBeUnfinished(const testlog::LogRecord& record);
 
 // "2026-12-13 09:05:35" from "TervexHWCalibration-20261213-090535.csv": the time of the
 // click on Run that named the file; nothing for a name of another form.
