@@ -193,10 +193,7 @@ TEST_P(LineTest, CollectWaitsForTheOneWritingThenTakesItsTurn) {
 // Two collects at once over the same folders: every run once, the same sums as one collect
 // makes alone.
 TEST_P(LineTest, TwoCollectsAtOnceCountAsOneDoes) {
-    linegen::LineShape shape;
-    shape.stations = 3;
-    shape.runs = 60;
-    shape.seed = 21;
+    const linegen::LineShape shape{.stations = 3, .runs = 60, .seed = 21};
     WriteSyntheticLine(shape, 0.05);
     const std::vector<std::string> folders = {Line() + "/station-01", Line() + "/station-02", Line() + "/station-03"};
     const std::vector<ToolRun> runs = CollectAtOnce({folders, folders});
@@ -336,11 +333,7 @@ TEST_P(LineTest, RecordTextsReadBackAsTheyStandInTheirFiles) {
 // database and the same messages with one thread or many, a file too large to hold while
 // it waits its turn among them.
 TEST_P(LineTest, SameDatabaseAndMessagesWithOneThreadOrMany) {
-    linegen::LineShape shape;
-    shape.stations = 2;
-    shape.runs = 70;
-    shape.seed = 4;
-    WriteSyntheticLine(shape, 0.06);
+    WriteSyntheticLine({.stations = 2, .runs = 70, .seed = 4}, 0.06);
     const std::string one = Line() + "/station-01", other = Line() + "/station-02";
     std::string many;
     for (int i = 0; i < 120; ++i) many += Record(static_cast<RunFault>(i % (linegen::kRunFaultCount - 1)));

@@ -84,13 +84,8 @@ ReportData Read(const std::string& target, const RunFilter& filter = {}, int tol
 }
 
 TEST_P(LineTest, ReportShowsTheFaultsAtTheirGeneratedCounts) {
-    linegen::LineShape shape;
-    shape.stations = 3;
-    shape.runs = 120;
-    shape.days = 3;
-    shape.seed = 5;
-    shape.cutShortRate = 0.03;
-    const linegen::LineCounts generated = WriteSyntheticLine(shape, 0.05);
+    const linegen::LineCounts generated =
+        WriteSyntheticLine({.stations = 3, .runs = 120, .days = 3, .seed = 5, .cutShortRate = 0.03}, 0.05);
     ASSERT_GT(generated.cutShort, 0);
     const std::string line = Line();
 
@@ -136,16 +131,16 @@ std::vector<std::string> CsvRows(const ToolRun& run) {
 }
 
 TEST_P(LineTest, DriftingStationIsOutOfControlOnItsLateDaysAndItsRunsAreListed) {
-    linegen::LineShape shape;
-    shape.stations = 5;
-    shape.runs = 250;
-    shape.days = 5;
-    shape.seed = 11;
-    shape.driftStation = 3;
-    shape.driftRate = 0.8;
-    shape.weakPair = 10;  // and a pair close to its limit on every station
-    shape.weakPairMean = 2600;
-    WriteSyntheticLine(shape, 0.004);
+    // Station 3 drifts, and a pair runs close to its limit on every station.
+    WriteSyntheticLine({.stations = 5,
+                        .runs = 250,
+                        .days = 5,
+                        .seed = 11,
+                        .driftStation = 3,
+                        .driftRate = 0.8,
+                        .weakPair = 10,
+                        .weakPairMean = 2600},
+                       0.004);
     const std::string line = Line();
     std::vector<std::string> folders;
     for (int s = 1; s <= 5; ++s) folders.push_back(line + "/station-0" + std::to_string(s));
@@ -209,14 +204,7 @@ std::vector<testlog::ShortPair> PairInFiles(const std::string& folder, int chann
 }
 
 TEST_P(LineTest, PairCloseToItsLimitHasTheWorstCapability) {
-    linegen::LineShape shape;
-    shape.stations = 3;
-    shape.runs = 150;
-    shape.days = 3;
-    shape.seed = 21;
-    shape.weakPair = 10;
-    shape.weakPairMean = 2600;
-    WriteSyntheticLine(shape, 0.01);
+    WriteSyntheticLine({.stations = 3, .runs = 150, .days = 3, .seed = 21, .weakPair = 10, .weakPairMean = 2600}, 0.01);
     const std::string line = Line();
     ASSERT_EQ(Collect({line + "/station-01", line + "/station-02", line + "/station-03"}).exitCode, 0);
     const ReportData data = Read(db);

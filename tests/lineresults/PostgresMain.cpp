@@ -47,10 +47,7 @@ std::string Page(const std::string& target) {
 // Stations' collectors writing to one server at once: every run once, the same report as
 // the same logs give from SQLite, and a copy of a station's folder adds nothing.
 TEST_P(LineTest, CollectorsWritingAtOnceAgreeWithSqlite) {
-    linegen::LineShape shape;
-    shape.stations = 4;
-    shape.runs = 40;
-    shape.seed = 9;
+    const linegen::LineShape shape{.stations = 4, .runs = 40, .seed = 9};
     WriteSyntheticLine(shape, 0.06);
     const std::string line = Line();
     std::filesystem::copy(line + "/station-01", line + "/station-01 copy");

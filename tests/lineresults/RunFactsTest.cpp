@@ -60,7 +60,9 @@ TEST(RunFacts, EachPanelFaultIsReadAsItsCause) {
                     shown.push_back(finding.cause);
             EXPECT_EQ(shown, c.alsoShown);
             // One place each: the pair, the cell, the line, the row.
-            if (c.main && c.fault != RunFault::NoisyRow) EXPECT_EQ(judgement.findings.size(), 1u);
+            if (c.main && c.fault != RunFault::NoisyRow) {
+                EXPECT_EQ(judgement.findings.size(), 1u);
+            }
         }
     }
 }

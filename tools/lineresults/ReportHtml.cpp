@@ -34,7 +34,7 @@ std::string PointKey(const ReportData& data, const PChart& chart, const ChartPoi
                                               : PeriodKey(chart.name, point.count.period);
 }
 
-std::string PointOptions(const ReportData& data, const PChart& chart, const ChartPoint& point) {
+std::string PointOptions(const PChart& chart, const ChartPoint& point) {
     const std::string day = point.count.period.substr(0, 10);
     return (chart.name.empty() ? "" : RunsOption("station", chart.name)) + RunsOption("from", day) +
            RunsOption("to", day);
@@ -45,7 +45,7 @@ std::string PointLink(CRunLinks& links, const ReportData& data, const PChart& ch
     return links.Link(PointKey(data, chart, point), text,
                       "Failed runs of " + ChartTitle(chart) + ", " + point.count.period +
                           (data.hourly ? ":00" : ""),
-                      PointOptions(data, chart, point));
+                      PointOptions(chart, point));
 }
 
 // What the last collect left out, marked when it left anything out.
@@ -126,7 +126,7 @@ std::string ControlSection(const ReportData& data, CRunLinks& links) {
                                   ? std::string()
                                   : links.Anchor(PointKey(data, chart, point),
                                                  "Failed runs of " + ChartTitle(chart) + ", " + point.count.period,
-                                                 PointOptions(data, chart, point)));
+                                                 PointOptions(chart, point)));
         html += "<div><h3>" + Escaped(ChartTitle(chart)) + "</h3>" + PChartSvg(chart, PeriodName(data), anchors) + "</div>";
     }
     html += "</div>";
